@@ -1,0 +1,15 @@
+// text.h -- code-page conversion: CP932 (the game's data and log) <-> UTF-16 / UTF-8.
+#pragma once
+#include <string>
+#include <string_view>
+
+// CP932 bytes to UTF-16, as the system's ANSI code page would convert them.
+// A byte that does not decode becomes U+FFFD; the rest still converts.
+std::u16string Cp932ToUtf16(std::string_view cp932);
+// UTF-16 to CP932; characters with no CP932 form become '?'.
+std::string Utf16ToCp932(std::u16string_view text);
+// UTF-8 (source literals) to CP932; bytes that are not valid UTF-8 pass through.
+std::string Utf8ToCp932(std::string_view utf8);
+// UTF-16 to UTF-8, for JSON output and tests.
+std::string Utf16ToUtf8(std::u16string_view text);
+std::u16string Utf8ToUtf16(std::string_view utf8);

@@ -1,0 +1,26 @@
+// input.h -- the main loop and the 8-slot mouse history the game reads input from.
+#pragma once
+#include "shell/vec2.h"
+#include <cstdint>
+
+constexpr int MOUSE_LEFT = 0;
+constexpr int MOUSE_RIGHT = 1;
+
+struct MouseSample {
+    float x = 0, y = 0;
+    uint32_t buttons = 0;
+};
+
+using FrameFunction = void (*)();
+
+// Runs the 50-tick loop around the frame function until the window closes or
+// Escape is held.
+void RunMainLoop(FrameFunction frame);
+// Drains events and handles Alt+Enter; false means the game is to end.
+bool PumpEvents();
+// Position n samples ago (n taken modulo 8): n = 0 is this tick.
+Vec2 MousePosAgo(int n);
+// A button bit n samples ago; bit must be below 32 (std::out_of_range otherwise).
+bool MouseButtonAgo(int bit, int n);
+// Enters one sample as the main loop takes it; the simulator and tests feed input here.
+void PushMouseSample(float x, float y, uint32_t buttons);
