@@ -1,0 +1,81 @@
+// stage.h -- the running level: the one Stage record, its tick, area changes and drawing.
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Actor;      // actors/actor.h
+struct DataValue;  // datatree/datatree.h
+
+// StageState values; 1000 or more tells the frame function to leave the stage.
+enum StageState : int {
+    Playing = 0,
+    GameOver = 1,
+    Complete = 2,
+    GameOverDone = 1001,
+    CompleteDone = 1002,
+};
+
+constexpr int STAGE_TIME_LIMIT_MS = 180000;  // one limit for the whole level
+constexpr int STAGE_TICK_MS = 20;            // one UpdateStage counts 20 ms
+constexpr int MESSAGE_SHOW_MS = 2000;        // each queued message stays two seconds
+
+// The running level. Actors read it: the player, the list they push to, the
+// message queue and the shake.
+struct Stage {
+    Actor* player = nullptr;                     // also in actors; not owned separately
+    std::vector<std::unique_ptr<Actor>> actors;  // every live actor, in creation order
+    int area_index = 0;                          // 1-based; 0 before the first area
+    int area_count = 0;                          // "area" of the level file
+    int level = 0;                               // 1-based
+    DataValue* msg_tree = nullptr;               // owned root: the level's message file
+    DataValue* area_tree = nullptr;              // owned root: the current area file
+    unsigned next_enemy = 0;                     // next entry of "enemies" to spawn
+    int max_enemy = 0;                           // most enemies alive at once
+    int area_type = 0;                           // exit rule: 0 at the right end, 1 also no enemies
+    int elapsed_ms = 0;                          // played in this level, kept across areas
+    int area_ms = 0;                             // played in this area
+    int message_ms = 0;                          // countdown of the front message
+    std::deque<std::u16string> messages;         // the message queue, front on screen
+    int state = Playing;                         // StageState
+    unsigned end_index = 0;                      // next "gameover"/"complete" line
+    float zoom = 0;                              // camera scale, pixels per world unit
+    float roll = 0;                              // camera roll, radians
+    float shake = 0;                             // vertical screen shake
+    float shake_prev = 0;                        // shake of the previous tick; actors kick it
+};
+
+// The process-wide stage.
+extern Stage stage;
+// True while a level runs; the title screen sets it after StartLevel.
+extern bool stage_active;
+
+// Starts level n (1-based): music, level and message files, the first area.
+void StartLevel(int n);
+// Enters the next area, or Complete after the last one.
+void NextArea();
+// One game tick.
+void UpdateStage();
+// Draws the running stage and its HUD (needs a GL context).
+void DrawStage();
+// Appends an actor to stage.actors; the stage owns it from now on.
+void PushActor(Actor* actor);
+// Number of actors whose kind has SIDE_ENEMY.
+int CountEnemies();
+// Destroys every actor, empties the queue, switches the effect pools off, no player.
+void ClearArea();
+// The stage branch of the frame function: clear, UpdateStage, DrawStage (when
+// draw is true), and on leaving the stage clear stage_active and keep a better
+// time in ClearTimes.
+void StageFrame(bool draw = true);
+// Releases the stage's actors, messages and data trees (program exit).
+void ReleaseStage();
+
+// Area file and spawner.
+// Reads the area file into stage.area_tree and creates the player.
+void LoadArea(const std::string& fileName);
+// One tick of the spawner: at most one enemy enters.
+void SpawnStep();
+// Creates and places one enemy; false (nothing touched) for an unknown name.
+bool SpawnEnemy(const std::string& name, float x, float y, float life, float scale);
