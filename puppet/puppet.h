@@ -115,6 +115,9 @@ void dampPart(PuppetPart& part, Vec2 factors);
 void drawPuppet(Puppet& puppet, float z, float alpha);
 // Pulls the picture corners to their places around the body and draws the part.
 void drawPart(PuppetPart& part, float z, float alpha);
+// The placement drawPart starts with: four passes pulling each picture corner
+// toward its distances from the body corners. No GL.
+void placePicture(PuppetPart& part);
 
 // --- checking --------------------------------------------------------------
 
