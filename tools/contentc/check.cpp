@@ -1,0 +1,290 @@
+// check.cpp -- walks a data directory the way the game reads it and reports every problem, one line each.
+#include "tools/contentc/check.h"
+
+#include "datatree/datatree.h"
+#include "platform/text.h"
+
+#include <cstdint>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// What the enemy factory loads for each type name, and the poses its behaviour asks for.
+struct PuppetType {
+    const char* name;
+    const char* dir;
+    std::vector<const char*> poses;  // file names in the puppet's folder
+};
+
+const std::vector<PuppetType>& PuppetTypes() {
+    static const std::vector<PuppetType> types = {
+        {"Mask", "mask", {"normal.pose", "w0.pose", "w1.pose"}},
+        {"Knight", "knight", {"normal.pose", "n0.pose", "a0.pose", "a1.pose", "a2.pose", "a3.pose"}},
+        {"Naganeko", "naganeko", {"normal.pose", "at0.pose", "at1.pose", "at2.pose", "at3.pose"}},
+        {"Pot", "pot", {"normal.pose"}},
+        {"Stump", "stump", {"normal.pose", "a0.pose", "a1.pose"}},
+        {"Clay", "clay", {"normal.pose", "a0.pose", "a1.pose", "a2.pose"}},
+        {"Egg", "egg", {"0.pose", "1.pose", "2.pose", "3.pose", "4.pose", "5.pose", "6.pose"}},
+        {"HornetBoss", "hornetboss", {"0.pose"}},
+        {"Imo", "imo", {"normal.pose", "0.pose"}},
+        {"Bubble", "bubble", {"normal.pose", "at0.pose", "at1.pose"}},
+        {"SplitBubble", "bubble", {}},
+        {"Hornet", "hornet", {"normal.pose", "n0.pose"}},
+        {"Pinoko", "pinoko", {"normal.pose"}},
+        {"LastBoss", "lastboss", {"normal.pose", "a0.pose"}},
+    };
+    return types;
+}
+
+const char* const kPictures[] = {"title.png", "ground.png", "target.png", "mes.png",   "zeda_face.png", "zeda_face3.png",
+                                 "smoke.png", "fire.png",   "ref.png",    "bl.png",    "cannon.png",    "cat.png"};
+const char* const kSounds[] = {"BellI2@22wav.wav", "HitD1@22.wav", "ExplosionF@11.wav",
+                               "SwordG@16.wav",    "Au00.wav",     "DamageB@11.wav"};
+const char* const kMusic[] = {"01_doukutsu.mid", "fx01.mid", "battle02.mid", "fx02.mid"};
+constexpr int kLevels = 6;
+constexpr std::size_t kMaxFile = 64u << 20;
+
+struct Checker {
+    std::string root;  // host path of the data folder, ending in '/'
+    std::vector<std::string> problems;
+    std::set<std::string> checkedPictures;
+
+    // "levels/1/2.area" -> "data\levels\1\2.area", the name the game asks for.
+    static std::string GameName(const std::string& rel) {
+        std::string name = "data\\" + rel;
+        for (char& c : name)
+            if (c == '/') c = '\\';
+        return name;
+    }
+    void Report(const std::string& rel, const std::string& what) { problems.push_back(GameName(rel) + ": " + what); }
+
+    // False (and a "missing" line) when the file cannot be read.
+    bool Read(const std::string& rel, std::string& bytes) {
+        std::ifstream in(root + rel, std::ios::binary);
+        if (!in) {
+            Report(rel, "missing");
+            return false;
+        }
+        std::ostringstream s;
+        s << in.rdbuf();
+        bytes = s.str();
+        if (bytes.size() > kMaxFile) {
+            Report(rel, "larger than 64 MiB");
+            return false;
+        }
+        return true;
+    }
+
+    static uint32_t Be32(const std::string& b, size_t at) {
+        return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16) |
+               (uint32_t(uint8_t(b[at + 2])) << 8) | uint8_t(b[at + 3]);
+    }
+    static uint32_t Le(const std::string& b, size_t at, int bytes) {
+        uint32_t v = 0;
+        for (int k = bytes - 1; k >= 0; --k) v = (v << 8) | uint8_t(b[at + k]);
+        return v;
+    }
+    static bool PowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+    // The texture upload takes 8-bit RGB or RGBA only, at power-of-two sides.
+    void Picture(const std::string& rel) {
+        if (!checkedPictures.insert(rel).second) return;
+        std::string b;
+        if (!Read(rel, b)) return;
+        if (b.size() < 33 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || b.compare(12, 4, "IHDR") != 0) {
+            Report(rel, "not a PNG file");
+            return;
+        }
+        const uint32_t w = Be32(b, 16), h = Be32(b, 20);
+        const int depth = uint8_t(b[24]), colour = uint8_t(b[25]);
+        if (!PowerOfTwo(w) || !PowerOfTwo(h))
+            Report(rel, "sides " + std::to_string(w) + " x " + std::to_string(h) + " are not powers of two");
+        if (depth != 8 || (colour != 2 && colour != 6))
+            Report(rel, "not 24-bit RGB or 32-bit RGBA (bit depth " + std::to_string(depth) + ", colour type " +
+                            std::to_string(colour) + ")");
+    }
+
+    void Signature(const std::string& rel, const std::string& magic, size_t at, const char* kind) {
+        std::string b;
+        if (!Read(rel, b)) return;
+        if (b.size() < at + magic.size() || b.compare(at, magic.size(), magic) != 0) Report(rel, std::string("not a ") + kind);
+    }
+
+    // A text the game converts from CP932 must convert cleanly and fit its 512-character buffer.
+    void Text(const std::string& rel, const std::string& where, const std::string& cp932) {
+        const std::u16string wide = Cp932ToUtf16(cp932);
+        if (wide.find(u'\uFFFD') != std::u16string::npos)
+            Report(rel, where + " does not convert from CP932");
+        else if (wide.size() > 512)
+            Report(rel, where + " is longer than 512 characters");
+    }
+    void Texts(const std::string& rel, DataHolder& tree, const char* key) {
+        DataValue*& arr = memberOf(tree.slot(), key);
+        for (uint32_t i = 0; i < arr->size(); ++i)
+            Text(rel, std::string("\"") + key + "\" entry " + std::to_string(i), arr->at(i)->text());
+    }
+
+    static bool Number(DataValue* const& v, float& out) {
+        float probe = 1.5f;
+        readValue(v, probe);
+        float probe2 = -2.5f;
+        readValue(v, probe2);
+        if (probe != probe2) return false;  // readValue left both untouched: no number there
+        out = probe;
+        return true;
+    }
+
+    // Returns the bitmap width (0 when unreadable).
+    int Bitmap(const std::string& rel) {
+        std::string b;
+        if (!Read(rel, b)) return 0;
+        if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') {
+            Report(rel, "not a BMP file (the game stops with \"bad read\")");
+            return 0;
+        }
+        const int32_t w = int32_t(Le(b, 18, 4)), h = int32_t(Le(b, 22, 4));
+        const int planes = int(Le(b, 26, 2)), bpp = int(Le(b, 28, 2)), compression = int(Le(b, 30, 4));
+        if (planes != 1 || compression != 0) {
+            Report(rel, "compressed or not one plane (the game stops with \"bad read\")");
+            return 0;
+        }
+        if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) {
+            Report(rel, "bit count " + std::to_string(bpp) + " is not 1, 4, 8, 24 or 32");
+            return 0;
+        }
+        if (w < 11) Report(rel, "narrower than 11 columns");
+        if (h < 1) Report(rel, "height " + std::to_string(h) + " is not a positive (bottom-up) row count");
+        if (w > 0 && h > 0) {
+            const uint64_t stride = ((uint64_t(w) * bpp + 7) / 8 + 3) & ~uint64_t(3);
+            const uint64_t palette = bpp <= 8 ? (uint64_t(4) << bpp) : 0;
+            if (54 + palette + stride * uint64_t(h) > b.size()) Report(rel, "truncated: rows are missing");
+        }
+        return w;
+    }
+
+    void Area(int level, int area) {
+        const std::string dir = "levels/" + std::to_string(level) + "/";
+        const int width = Bitmap(dir + std::to_string(area) + ".bmp");
+        const std::string rel = dir + std::to_string(area) + ".area";
+        std::string bytes;
+        if (!Read(rel, bytes)) return;
+        DataHolder tree = ParseDataText(bytes);
+        if (tree->type() != DATA_OBJECT) {
+            Report(rel, "not a data-tree object");
+            return;
+        }
+        Texts(rel, tree, "messages");
+        float posx = 2;
+        DataValue*& px = memberOf(tree.slot(), "posx");
+        if (!px->empty() && !Number(px, posx)) Report(rel, "\"posx\" is not a number");
+        if (width > 0 && (posx < 0 || posx > width - 1)) Report(rel, "\"posx\" lies outside the bitmap's columns");
+        DataValue*& enemies = memberOf(tree.slot(), "enemies");
+        std::set<std::string> known;
+        for (const PuppetType& t : PuppetTypes()) known.insert(t.name);
+        for (uint32_t i = 0; i < enemies->size(); ++i) {
+            DataValue* const& e = enemies->at(i);
+            const std::string what = "enemy " + std::to_string(i);
+            const std::string& name = e->find("name")->text();
+            if (name.empty()) Report(rel, what + " has no \"name\"");
+            else if (!known.count(name)) Report(rel, what + " names the unknown type \"" + name + "\"");
+            float x;
+            if (!Number(e->find("x"), x)) Report(rel, what + " has no \"x\" number");
+        }
+    }
+
+    void Level(int level) {
+        const std::string dir = "levels/" + std::to_string(level) + "/";
+        std::string bytes;
+        if (Read(dir + "msg", bytes)) {
+            DataHolder msg = ParseDataText(bytes);
+            Texts(dir + "msg", msg, "gameover");
+            Texts(dir + "msg", msg, "complete");
+        }
+        if (!Read(dir + "level", bytes)) return;
+        DataHolder tree = ParseDataText(bytes);
+        int areas = 0;
+        readValue(memberOf(tree.slot(), "area"), areas);
+        if (areas < 1) {
+            Report(dir + "level", "\"area\" must be a number of 1 or more");
+            return;
+        }
+        if (areas > 100) {
+            Report(dir + "level", "\"area\" is more than 100");
+            areas = 100;
+        }
+        for (int a = 1; a <= areas; ++a) Area(level, a);
+    }
+
+    void Puppet(const PuppetType& type, std::set<std::string>& seenPoses) {
+        const std::string dir = std::string("puppets/") + type.dir + "/";
+        for (const char* pose : type.poses) seenPoses.insert(dir + pose);
+        if (type.poses.empty()) return;  // shares another type's folder
+        std::string bytes;
+        std::vector<int> jointCounts;
+        bool haveModel = Read(dir + "0.model", bytes);
+        if (haveModel) {
+            DataHolder model = ParseDataText(bytes);
+            DataValue*& parts = memberOf(model.slot(), "parts");
+            for (uint32_t i = 0; i < parts->size(); ++i) {
+                const std::string partRel = dir + parts->at(i)->text();
+                std::string partBytes;
+                int joints = 0;
+                if (Read(partRel, partBytes)) {
+                    DataHolder part = ParseDataText(partBytes);
+                    joints = int(memberOf(part.slot(), "joints")->size());
+                    const std::string tex = memberOf(part.slot(), "texture")->text();
+                    const auto slash = partRel.rfind('/');
+                    if (tex.empty()) Report(partRel, "names no \"texture\"");
+                    else Picture(partRel.substr(0, slash + 1) + tex);
+                    if (memberOf(part.slot(), "pic_frame")->size() < 4) Report(partRel, "\"pic_frame\" has fewer than 4 corners");
+                }
+                jointCounts.push_back(joints);
+            }
+            DataValue*& links = memberOf(model.slot(), "joints_link");
+            for (uint32_t i = 0; i < links->size(); ++i) {
+                DataValue*& l = links->at(i);
+                int partA = -1, partB = -1, jointA = -1, jointB = -1;
+                readValue(memberOf(l, "part_num")->at(0), partA);
+                readValue(memberOf(l, "part_num")->at(1), partB);
+                readValue(memberOf(l, "joint_num")->at(0), jointA);
+                readValue(memberOf(l, "joint_num")->at(1), jointB);
+                const int n = int(jointCounts.size());
+                const std::string what = "link " + std::to_string(i);
+                if (partA < 0 || partA >= n || partB < 0 || partB >= n)
+                    Report(dir + "0.model", what + " names a missing part");
+                else if (jointA < 0 || jointA >= jointCounts[partA] || jointB < 0 || jointB >= jointCounts[partB])
+                    Report(dir + "0.model", what + " names a missing joint");
+            }
+            if (std::string(type.name) == "LastBoss" && (jointCounts.size() < 15 || jointCounts[14] < 1))
+                Report(dir + "0.model", "the last boss needs part 14 with joint 0 (its summons come out there)");
+        }
+        for (const char* pose : type.poses) {
+            if (!Read(dir + pose, bytes)) continue;
+            DataHolder tree = ParseDataText(bytes);
+            const size_t want = 16 * jointCounts.size();
+            if (haveModel && tree->size() != want)
+                Report(dir + pose, "holds " + std::to_string(tree->size()) + " numbers; the model's " +
+                                       std::to_string(jointCounts.size()) + " parts need " + std::to_string(want));
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> CheckDataDir(const std::string& dataDir) {
+    Checker c;
+    c.root = dataDir.empty() || dataDir.back() == '/' ? dataDir : dataDir + "/";
+    for (const char* p : kPictures) c.Picture(p);
+    for (const char* s : kSounds) c.Signature(std::string("ms/") + s, "WAVE", 8, "WAV file");
+    for (const char* m : kMusic) c.Signature(std::string("ms/") + m, "MThd", 0, "MIDI file");
+    {
+        std::string font;
+        if (c.Read("mt_tare_small.ttf", font) && font.size() < 12) c.Report("mt_tare_small.ttf", "not a font file");
+    }
+    for (int level = 1; level <= kLevels; ++level) c.Level(level);
+    std::set<std::string> poses;
+    for (const PuppetType& t : PuppetTypes()) c.Puppet(t, poses);
+    return c.problems;
+}

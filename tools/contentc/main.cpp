@@ -1,0 +1,94 @@
+// main.cpp -- contentc: compiles content sources into the game's data files, and checks a data directory.
+#include "platform/text.h"
+#include "tools/contentc/check.h"
+#include "tools/contentc/profile.h"
+#include "tools/contentc/tree.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage:\n"
+                 "  contentc tree SOURCE OUT     UTF-8 data-tree text -> data file in CP932\n"
+                 "  contentc bitmap SOURCE OUT   floor-and-ceiling profile -> area bitmap (BMP)\n"
+                 "  contentc check DATA_DIR      report every problem the game would meet in DATA_DIR\n";
+    return 2;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+// Writes through a temporary name so an interrupted build never leaves half a file.
+bool WriteFile(const std::string& path, const void* data, size_t size) {
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out) return false;
+    }
+    return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+int Tree(const std::string& source, const std::string& outPath) {
+    std::string text, out, error;
+    if (!ReadFile(source, text)) {
+        std::cerr << source << ": cannot read\n";
+        return 1;
+    }
+    if (!CompileTree(text, out, error)) {
+        std::cerr << source << ":" << error << "\n";
+        return 1;
+    }
+    if (!WriteFile(outPath, out.data(), out.size())) {
+        std::cerr << outPath << ": cannot write\n";
+        return 1;
+    }
+    return 0;
+}
+
+int Bitmap(const std::string& source, const std::string& outPath) {
+    std::string text, error;
+    if (!ReadFile(source, text)) {
+        std::cerr << source << ": cannot read\n";
+        return 1;
+    }
+    AreaProfile profile;
+    if (!ParseProfile(text, profile, error)) {
+        std::cerr << source << ":" << error << "\n";
+        return 1;
+    }
+    const std::vector<uint8_t> bmp = WriteAreaBmp(profile);
+    if (!WriteFile(outPath, bmp.data(), bmp.size())) {
+        std::cerr << outPath << ": cannot write\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "tree") return Tree(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "bitmap") return Bitmap(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "check") {
+        const std::vector<std::string> problems = CheckDataDir(args[1]);
+        for (const std::string& p : problems) std::cout << p << "\n";
+        if (problems.empty()) std::cout << "contentc check: no problems found\n";
+        return problems.empty() ? 0 : 1;
+    }
+    return Usage();
+}
