@@ -48,7 +48,7 @@ extern ShinePool shinePool;
 extern PopTextPool popTextPool;
 
 // n particles from p along v, fanned sideways by up to `spread`, speeds in [0, |v|/2).
-// Three draws per particle plus six for each one that finds a free slot.
+// Three draws per particle plus seven for each one that finds a free slot.
 void spawnBurst(Vec2 v, int n, Vec2 p, ParticlePool& pool, float spread, float size);
 // One floating word (no draws); dropped when the pool is full.
 void spawnPopText(const char16_t* text, Vec2 p, float size, float red, float green, float blue);
