@@ -27,6 +27,7 @@ public:
     int32_t counter = 0;              // per type (Knight, Egg)
     float counterF = 0;               // per type, the float counter (SplitBubble)
     float value = 0;                  // per type
+    const char* typeName = "";       // the factory name it was made under
 
     // Loads the model and the first pose, stands the puppet up and builds the
     // circles; the factory calls it right after constructing the enemy.

@@ -69,6 +69,9 @@ void ClearArea();
 // draw is true), and on leaving the stage clear stage_active and keep a better
 // time in ClearTimes.
 void StageFrame(bool draw = true);
+// The end of the frame function's stage branch: on leaving the stage, clear
+// stage_active and keep the time left in ClearTimes when it beats the entry.
+void FinishStageTick();
 // Releases the stage's actors, messages and data trees (program exit).
 void ReleaseStage();
 

@@ -1,0 +1,216 @@
+// main.cpp -- zubravel-sim: runs a level without pacing from a scripted mouse and prints the stage as JSON lines.
+#include "json.h"
+#include "options.h"
+#include "shot_png.h"
+
+#include "frontend/save.h"
+#include "shell/input.h"
+#include "shell/render.h"
+#include "shell/video.h"
+#include "stage/stage.h"
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct InputLine {
+    int tick = 0;
+    float x = 320, y = 240;
+    uint32_t buttons = 0;
+};
+
+// Reads "TICK X Y BUTTONS" lines ('#' starts a comment); false with a message on a bad line.
+bool ReadInput(const std::string& file, std::vector<InputLine>& lines, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read input file " + file;
+        return false;
+    }
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        size_t hash = text.find('#');
+        if (hash != std::string::npos) text.erase(hash);
+        std::istringstream fields(text);
+        fields.imbue(std::locale::classic());
+        InputLine line;
+        long long tick = 0, buttons = 0;
+        if (!(fields >> tick)) {
+            if (text.find_first_not_of(" \t\r") == std::string::npos) continue;  // blank
+            error = "input line " + std::to_string(number) + ": expected TICK X Y BUTTONS";
+            return false;
+        }
+        std::string rest;
+        if (!(fields >> line.x >> line.y >> buttons) || (fields >> rest) || tick < 1 ||
+            tick > 0x7fffffff || buttons < 0 || buttons > 3) {
+            error = "input line " + std::to_string(number) + ": expected TICK X Y BUTTONS";
+            return false;
+        }
+        if (!lines.empty() && tick <= lines.back().tick) {
+            error = "input line " + std::to_string(number) + ": ticks must increase";
+            return false;
+        }
+        line.tick = static_cast<int>(tick);
+        line.buttons = static_cast<uint32_t>(buttons);
+        lines.push_back(line);
+    }
+    return true;
+}
+
+// The mouse for tick t: the last line at or before t, else the centre with no buttons.
+class InputScript {
+public:
+    explicit InputScript(std::vector<InputLine> lines) : lines_(std::move(lines)) {}
+    InputLine at(int tick) {
+        while (next_ < lines_.size() && lines_[next_].tick <= tick) current_ = lines_[next_++];
+        return current_;
+    }
+
+private:
+    std::vector<InputLine> lines_;
+    size_t next_ = 0;
+    InputLine current_;
+};
+
+bool IsBadRead(const std::exception& e) { return std::strcmp(e.what(), "bad read") == 0; }
+
+struct Timer {
+    double totalUs = 0;
+    long long count = 0;
+    double mean() const { return count ? totalUs / count : 0; }
+};
+
+// The frame the main loop wraps around the frame function: pixel space at z = 0.
+template <class F>
+void InPixelSpace(F&& draw) {
+    RenderDepthTest(false);
+    RenderDepthWrite(false);
+    RenderBindTexture(0);
+    RenderBlend(0);
+    RenderColor(1, 1, 1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glScalef(1000, 1000, 2.25f);
+    glTranslatef(-320, -240, 0);
+    glPushMatrix();
+    draw();
+    glPopMatrix();
+    glPopMatrix();
+    glFlush();
+}
+
+int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
+    if (options.save) LoadSaveFile();
+    if (options.render) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "zubravel-sim: SDL_Init failed: %s\n", SDL_GetError());
+            return 1;
+        }
+        InitVideo();
+        if (!VideoReady()) {
+            std::fprintf(stderr, "zubravel-sim: no video mode\n");
+            return 1;
+        }
+    }
+
+    InputScript script(inputLines);
+    int tick = 0;
+    Timer update, frame;
+    StateLineExtras extras;
+    extras.terrain = options.terrain;
+    try {
+        InputLine first = script.at(1);
+        PushMouseSample(first.x, first.y, first.buttons);
+        StartLevel(options.level);
+        stage_active = true;
+        using Clock = std::chrono::steady_clock;
+        for (tick = 1; tick <= options.ticks; ++tick) {
+            InputLine in = script.at(tick);
+            PushMouseSample(in.x, in.y, in.buttons);
+            auto t0 = Clock::now();
+            if (options.render) {
+                InPixelSpace([&] {
+                    RenderDepthWrite(true);
+                    glClearDepth(1.0);
+                    glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+                    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                    auto u0 = Clock::now();
+                    UpdateStage();
+                    update.totalUs += std::chrono::duration<double, std::micro>(Clock::now() - u0).count();
+                    DrawStage();
+                });
+                for (const ShotRequest& shot : options.shots)
+                    if (shot.tick == tick && !WriteFramePng(shot.file))
+                        std::fprintf(stderr, "zubravel-sim: cannot write %s\n", shot.file.c_str());
+                SDL_GL_SwapBuffers();
+                SDL_PumpEvents();
+                frame.totalUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+                ++frame.count;
+            } else {
+                UpdateStage();
+                update.totalUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            }
+            ++update.count;
+            FinishStageTick();
+            bool last = tick == options.ticks || stage.state >= 1000;
+            if (last) break;
+            if (options.trace > 0 && tick % options.trace == 0)
+                std::cout << StateLine(tick, extras) << '\n';
+        }
+    } catch (const std::exception& e) {
+        std::cout << std::flush;
+        if (IsBadRead(e)) {
+            std::cout << "{\"error\":\"bad read\",\"tick\":" << tick << "}\n" << std::flush;
+            return 3;
+        }
+        std::cout << "{\"error\":" << JsonString(e.what()) << ",\"tick\":" << tick << "}\n" << std::flush;
+        return 1;
+    }
+    extras.updateUs = update.mean();
+    if (options.render) extras.frameUs = frame.mean();
+    std::cout << StateLine(tick, extras) << '\n' << std::flush;
+    if (options.save && !WriteSaveFile()) std::fprintf(stderr, "zubravel-sim: cannot write the save file\n");
+    ReleaseStage();
+    if (options.render) SDL_Quit();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SimOptions options;
+    std::string error;
+    if (!ParseSimOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "zubravel-sim: %s\n%s\n", error.c_str(), SimUsage());
+        return 2;
+    }
+    // Files named on the command line are relative to where the sim was started, not to --root.
+    std::vector<InputLine> input;
+    if (!options.inputFile.empty() && !ReadInput(options.inputFile, input, error)) {
+        std::fprintf(stderr, "zubravel-sim: %s\n%s\n", error.c_str(), SimUsage());
+        return 2;
+    }
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd))
+        for (ShotRequest& shot : options.shots)
+            if (!shot.file.empty() && shot.file[0] != '/') shot.file = std::string(cwd) + "/" + shot.file;
+    if (!options.root.empty() && chdir(options.root.c_str()) != 0) {
+        std::fprintf(stderr, "zubravel-sim: cannot enter %s\n%s\n", options.root.c_str(), SimUsage());
+        return 2;
+    }
+    std::ios::sync_with_stdio(false);
+    return Run(options, input);
+}

@@ -1,0 +1,91 @@
+// options.cpp -- parses the simulator's command line through a table of (name, takes a value, handler).
+#include "options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool ParseInt(const char* text, long lo, long hi, int& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ParseShot(const char* text, SimOptions& o) {
+    const char* colon = std::strchr(text, ':');
+    if (!colon || colon[1] == '\0') return false;
+    ShotRequest shot;
+    std::string tick(text, colon);
+    if (!ParseInt(tick.c_str(), 1, INT_MAX, shot.tick)) return false;
+    shot.file = colon + 1;
+    o.shots.push_back(shot);
+    return true;
+}
+
+struct OptionEntry {
+    const char* name;
+    bool takesValue;
+    bool (*apply)(const char* value, SimOptions& o);
+};
+
+const OptionEntry kOptions[] = {
+    {"--root", true, [](const char* v, SimOptions& o) { o.root = v; return !o.root.empty(); }},
+    {"--level", true, [](const char* v, SimOptions& o) { return ParseInt(v, INT_MIN, INT_MAX, o.level); }},
+    {"--ticks", true, [](const char* v, SimOptions& o) { return ParseInt(v, 1, INT_MAX, o.ticks); }},
+    {"--input", true, [](const char* v, SimOptions& o) { o.inputFile = v; return !o.inputFile.empty(); }},
+    {"--trace", true, [](const char* v, SimOptions& o) { return ParseInt(v, 1, INT_MAX, o.trace); }},
+    {"--terrain", false, [](const char*, SimOptions& o) { o.terrain = true; return true; }},
+    {"--save", false, [](const char*, SimOptions& o) { o.save = true; return true; }},
+    {"--render", false, [](const char*, SimOptions& o) { o.render = true; return true; }},
+    {"--shot", true, [](const char* v, SimOptions& o) { return ParseShot(v, o); }},
+};
+
+}  // namespace
+
+const char* SimUsage() {
+    return "usage: zubravel-sim [--root DIR] --level N [--ticks T] [--input FILE] [--trace K] "
+           "[--terrain] [--save] [--render] [--shot TICK:FILE.png]...";
+}
+
+bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
+    bool haveLevel = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& e : kOptions)
+            if (std::strcmp(arg, e.name) == 0) entry = &e;
+        if (!entry) {
+            error = std::string("unknown option ") + arg;
+            return false;
+        }
+        const char* value = nullptr;
+        if (entry->takesValue) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!entry->apply(value, o)) {
+            error = std::string("bad value for ") + arg + (value ? std::string(": ") + value : "");
+            return false;
+        }
+        if (std::strcmp(arg, "--level") == 0) haveLevel = true;
+    }
+    if (!haveLevel) {
+        error = "--level is required";
+        return false;
+    }
+    if (!o.shots.empty() && !o.render) {
+        error = "--shot needs --render";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+// options.h -- the simulator's command line: one table of options, so new ones are one entry each.
+#pragma once
+#include <string>
+#include <vector>
+
+struct ShotRequest {
+    int tick = 0;
+    std::string file;
+};
+
+struct SimOptions {
+    std::string root;           // --root: run in this directory, as the game would
+    int level = 0;              // --level (required)
+    int ticks = 3000;           // --ticks
+    std::string inputFile;      // --input
+    int trace = 0;              // --trace K: a line every K ticks (0: only the last)
+    bool terrain = false;       // --terrain
+    bool save = false;          // --save
+    bool render = false;        // --render
+    std::vector<ShotRequest> shots;  // --shot TICK:FILE.png
+};
+
+// Fills options from argv; false with a message in error when the line is not usable.
+bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error);
+// The usage line printed on errors.
+const char* SimUsage();
