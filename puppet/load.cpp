@@ -19,20 +19,28 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Single precision, as measured against the body as made. A hostile file's
-// huge coordinates would overflow to infinity and poison the whole figure;
-// such a distance counts as missing.
+// Far beyond any stage. Larger numbers would overflow the squared distances
+// to infinity and turn the whole figure into NaNs, so they read as unreadable.
+constexpr float kMaxMagnitude = 1e6f;
+
+// readValue for lengths and coordinates: out of range leaves dest as it was.
+void readLength(DataValue* const& slot, float& dest) {
+    float v = dest;
+    readValue(slot, v);
+    if (std::fabs(v) <= kMaxMagnitude) dest = v;
+}
+
+// Single precision, as measured against the body as made.
 float distance(float ax, float ay, float bx, float by) {
     float dx = ax - bx, dy = ay - by;
-    float d = std::sqrt(dx * dx + dy * dy);
-    return std::isfinite(d) ? d : 0.0f;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 // Reads "x" and "y" (y negated: files are y up) into a resting point.
 VerletPoint readPoint(DataValue*& element) {
     VerletPoint p;
-    readValue(memberOf(element, "x"), p.x);
-    readValue(memberOf(element, "y"), p.y);
+    readLength(memberOf(element, "x"), p.x);
+    readLength(memberOf(element, "y"), p.y);
     p.y = -p.y;
     p.oldX = p.x;
     p.oldY = p.y;
@@ -64,8 +72,8 @@ void loadPart(PuppetPart& part, const std::string& path) {
     for (uint32_t c = 0; c < 4; ++c) {
         DataValue*& e = frame->at(c);
         PictureCorner& pc = part.picture[c];
-        readValue(memberOf(e, "x"), pc.x);
-        readValue(memberOf(e, "y"), pc.y);
+        readLength(memberOf(e, "x"), pc.x);
+        readLength(memberOf(e, "y"), pc.y);
         readValue(memberOf(e, "u"), pc.u);
         readValue(memberOf(e, "v"), pc.v);
         pc.y = -pc.y;
@@ -83,7 +91,7 @@ void loadPart(PuppetPart& part, const std::string& path) {
     for (uint32_t i = 0; i < b; ++i) {
         DataValue*& e = bound->at(i);
         part.boundPoints[i] = readPoint(e);
-        readValue(memberOf(e, "r"), part.boundRadii[i]);
+        readLength(memberOf(e, "r"), part.boundRadii[i]);
         readValue(memberOf(e, "kind"), part.boundKinds[i]);
         part.boundRadii[i] *= 2.0f;
     }
@@ -124,7 +132,7 @@ void loadModel(Puppet& puppet, const std::string& path) {
         readValue(joint->at(1), link.jointB);
         readValue(part->at(0), link.partA);
         readValue(part->at(1), link.partB);
-        readValue(memberOf(l, "length"), link.length);
+        readLength(memberOf(l, "length"), link.length);
     }
 }
 
@@ -136,9 +144,9 @@ void loadPose(Puppet& puppet, const std::string& path) {
     }
     DataHolder root = ReadDataFile(path);
     DataValue*& r = root.slot();
-    // Values the file does not give as numbers keep what the previous pose had there.
+    // Values the file does not give as (sane) numbers keep what the previous pose had there.
     puppet.pose.resize(r->size(), 0.0f);
-    for (uint32_t i = 0; i < puppet.pose.size(); ++i) readValue(r->at(i), puppet.pose[i]);
+    for (uint32_t i = 0; i < puppet.pose.size(); ++i) readLength(r->at(i), puppet.pose[i]);
     cache.emplace(path, puppet.pose);
 }
 
@@ -152,6 +160,9 @@ std::string validatePuppet(const Puppet& p) {
     if (!finite(p.scale)) return "scale is not finite";
     if (!finite(p.poseFrame.side)) return "poseFrame side is not finite";
     if (!allFinite(p.pose)) return "pose holds a value that is not finite";
+    for (const VerletPoint& q : p.poseFrame.corners)
+        if (!finite(q.x) || !finite(q.y) || !finite(q.oldX) || !finite(q.oldY))
+            return "poseFrame corner is not finite";
     for (size_t i = 0; i < p.links.size(); ++i)
         if (!finite(p.links[i].length)) return "link " + std::to_string(i) + " length is not finite";
     for (size_t j = 0; j < p.parts.size(); ++j) {
@@ -171,6 +182,16 @@ std::string validatePuppet(const Puppet& p) {
         if (!allFinite(part.jointDistances)) return name + "joint distance is not finite";
         if (!allFinite(part.boundDistances)) return name + "hit-circle distance is not finite";
         if (!allFinite(part.boundRadii)) return name + "hit-circle radius is not finite";
+        auto pointsFinite = [&](const auto& points) {
+            for (const VerletPoint& q : points)
+                if (!finite(q.x) || !finite(q.y) || !finite(q.oldX) || !finite(q.oldY)) return false;
+            return true;
+        };
+        if (!pointsFinite(part.body.corners)) return name + "body corner is not finite";
+        if (!pointsFinite(part.joints)) return name + "joint is not finite";
+        if (!pointsFinite(part.boundPoints)) return name + "hit-circle centre is not finite";
+        for (const PictureCorner& c : part.picture)
+            if (!finite(c.x) || !finite(c.y)) return name + "picture corner is not finite";
     }
     return {};
 }

@@ -19,13 +19,13 @@ constexpr int kPlacementPasses = 4;
 // The constraint on anything with x and y: picture corners use it as well as points.
 template <class A, class B>
 inline void stickXY(A& a, B& b, float rest, float weightB, float weightA) {
-    float d;
-    if (a.x == b.x && a.y == b.y) {
+    float dx = a.x - b.x, dy = a.y - b.y;
+    float d = std::sqrt(dx * dx + dy * dy);
+    // Coincident points, and points so close that the squares underflow to 0,
+    // are separated along x rather than divided by zero.
+    if (!(d > 0.0f)) {
         b.x += kSeparation;
         d = kSeparation;
-    } else {
-        float dx = a.x - b.x, dy = a.y - b.y;
-        d = std::sqrt(dx * dx + dy * dy);
     }
     float e = rest - d;
     float nx = (a.x - b.x) / d, ny = (a.y - b.y) / d;
