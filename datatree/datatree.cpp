@@ -88,22 +88,30 @@ DataValue* CloneTree(const DataValue* root) {
 
 // A read-only stream buffer over bytes that live elsewhere.
 struct ViewBuf : std::streambuf {
-  explicit ViewBuf(std::string_view s) {
+  void view(const std::string& s) {
     char* b = const_cast<char*>(s.data());
     setg(b, b, b + s.size());
   }
+};
+
+// One "C"-locale stream, reused: making and imbuing a stream per number costs more
+// than the extraction itself.
+struct NumberReader {
+  ViewBuf buf;
+  std::istream in{&buf};
+  NumberReader() { in.imbue(std::locale::classic()); }
 };
 
 // Standard stream extraction in the "C" locale; false (and dest untouched) on failure.
 template <class T>
 bool Extract(const std::string& text, T& dest) {
   if (text.empty()) return false;
-  ViewBuf buf(text);
-  std::istream in(&buf);
-  in.imbue(std::locale::classic());
+  thread_local NumberReader r;
+  r.buf.view(text);
+  r.in.clear();
   T v{};
-  in >> v;
-  if (in.fail()) return false;
+  r.in >> v;
+  if (r.in.fail()) return false;
   dest = v;
   return true;
 }
