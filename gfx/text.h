@@ -1,0 +1,56 @@
+// text.h -- text drawn from glyphs rendered on demand into 256 x 256 alpha texture pages.
+#pragma once
+#include "gfx/image.h"
+#include <map>
+#include <string_view>
+#include <vector>
+
+struct GlyphRecord {
+    int page = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive; bottom 0: not rendered
+};
+
+struct GlyphPage {
+    DibImage image;        // 256 x 256 at 32 bits; every byte of a glyph pixel holds its coverage
+    unsigned texture = 0;  // OpenGL texture name
+};
+
+struct FontFace;  // the font service's face, private to the renderer
+
+struct GlyphFont {
+    FontFace* face = nullptr;
+    std::vector<GlyphPage> pages;  // the last one is being filled
+    std::map<char16_t, GlyphRecord> glyphs;
+    int penX = 0, penY = 0;    // where the next glyph goes in the last page
+    int nextX = 0, nextY = 0;  // where the last glyph ended
+    int rowTop = 0;
+    int fontHeight = 32;
+    float drawHeight = 32;     // on-screen height; glyphs scale by drawHeight / fontHeight
+};
+
+constexpr int kGlyphPageSize = 256;
+
+// The game's one font.
+extern GlyphFont TextFont;
+
+// Opens the face from fontFile (a game name; when it cannot be opened,
+// fontconfig's substitute for faceName with lang=ja) at cell height `height`
+// and average width `width`, and adds the first page. A font with no face
+// still works and draws nothing.
+void CreateGlyphFont(GlyphFont& font, std::string_view fontFile, const char* faceName, int height, int width);
+// TextFont from the registered font file, face "MT たれっぴ", 32 x 16.
+void CreateTextFont();
+GlyphRecord GetGlyph(GlyphFont& font, char16_t code);
+void AddGlyphPage(GlyphFont& font);
+void ReloadFontPages(GlyphFont& font);
+// Deletes the page textures and images, the glyph records and the face.
+void ReleaseFont(GlyphFont& font);
+
+// halign 0 left edge at x, 1 right edge at x, 2 centred; valign 0 top at y,
+// 1 bottom at y, 2 centred. Text stops at the first zero code unit. Uses the
+// current colour; the caller enables blending.
+void DrawText(int halign, int valign, GlyphFont& font, std::u16string_view text, float x, float y);
+void DrawTextAt(std::u16string_view text, float x, float y, int halign, int valign);
+// Black at (x - 1, y - 1) and (x + 1, y + 1), then (r, g, b) at (x, y); valign 0.
+void DrawShadowText(int halign, std::u16string_view text, float x, float y, float r, float g, float b);
+void SetTextSize(float size);

@@ -1,0 +1,14 @@
+// texture.h -- the process-wide texture cache: one OpenGL texture per picture file name.
+#pragma once
+#include <string_view>
+
+// The texture name cached under fileName (backslash game name, compared byte
+// for byte), loading and uploading the PNG on first use. Never fails: a file
+// that gives no 24- or 32-bit pixels still gets a (empty) texture name.
+unsigned LoadTexture(std::string_view fileName);
+// Name 0 turns 2D texturing off; any other name turns it on and binds it.
+void BindTexture(unsigned name);
+// Re-uploads every cached texture under its existing name (new GL context).
+void ReloadTextures();
+// Deletes every cached texture and empties the cache (video shut-down).
+void DeleteTextures();
