@@ -1,0 +1,31 @@
+// draw.cpp -- puppet parts drawn as alpha-blended textured quadrilaterals that follow their bodies.
+#include "puppet/puppet.h"
+
+#include "gfx/texture.h"
+#include "shell/render.h"
+
+#include <GL/gl.h>
+
+void drawPart(PuppetPart& part, float z, float alpha) {
+    placePicture(part);
+
+    // Parts test against depth already drawn but write none, so a figure's
+    // parts overlap purely by drawing order.
+    RenderDepthTest(true);
+    RenderDepthWrite(false);
+    RenderBlend(1);
+    RenderBindTexture(LoadTexture(part.texturePath));
+
+    glBegin(GL_TRIANGLE_FAN);
+    RenderColor(1, 1, 1, alpha);
+    for (const PictureCorner& c : part.picture) {
+        RenderTexCoord(c.u, c.v);
+        RenderVertex(c.x, c.y, z);
+    }
+    RenderColor(1, 1, 1, 1);
+    glEnd();
+}
+
+void drawPuppet(Puppet& puppet, float z, float alpha) {
+    for (PuppetPart& part : puppet.parts) drawPart(part, z, alpha);
+}
