@@ -1,0 +1,312 @@
+// text.cpp -- glyphs rendered by FreeType into 256 x 256 pages on first use, drawn as textured quads.
+#include "gfx/text.h"
+
+#include "gfx/texture.h"
+#include "platform/files.h"
+#include "platform/fonts.h"
+
+#include <GL/gl.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <string>
+
+GlyphFont TextFont;
+
+struct FontFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int ascender = 0;  // pixels from the top of the cell to the baseline
+};
+
+namespace {
+
+void DestroyFace(FontFace* f)
+{
+    if (!f)
+        return;
+    if (f->face)
+        FT_Done_Face(f->face);
+    if (f->library)
+        FT_Done_FreeType(f->library);
+    delete f;
+}
+
+// The file fontconfig offers in place of the named face, for Japanese text.
+bool SubstituteFile(const char* faceName, std::string& file, int& index)
+{
+    if (!FcInit())
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return false;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return false;
+    FcChar8* path = nullptr;
+    bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+    if (found) {
+        file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
+            index = 0;
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+FontFace* OpenFace(std::string_view fontFile, const char* faceName, int height, int width)
+{
+    auto* f = new FontFace;
+    if (FT_Init_FreeType(&f->library)) {
+        f->library = nullptr;
+        DestroyFace(f);
+        return nullptr;
+    }
+    if (fontFile.empty() || FT_New_Face(f->library, NativePath(fontFile).c_str(), 0, &f->face)) {
+        f->face = nullptr;
+        std::string file;
+        int index = 0;
+        if (!SubstituteFile(faceName, file, index) || FT_New_Face(f->library, file.c_str(), index, &f->face)) {
+            f->face = nullptr;
+            DestroyFace(f);
+            return nullptr;
+        }
+    }
+    FT_Face face = f->face;
+    // The height is the cell (ascender plus descender); the width is the
+    // average character width, which a cell request measures against the
+    // widest advance, so scale the request by their ratio.
+    FT_Long requestWidth = 0;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (width > 0 && os2 && os2->xAvgCharWidth > 0 && face->max_advance_width > 0)
+        requestWidth = static_cast<FT_Long>(width) * 64 * face->max_advance_width / os2->xAvgCharWidth;
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_CELL;
+    request.width = requestWidth;
+    request.height = static_cast<FT_Long>(height) * 64;
+    if (!FT_IS_SCALABLE(face) || FT_Request_Size(face, &request)) {
+        DestroyFace(f);
+        return nullptr;
+    }
+    f->ascender = static_cast<int>((FT_MulFix(face->ascender, face->size->metrics.y_scale) + 32) >> 6);
+    return f;
+}
+
+// Draws one code unit in white with its pen at (penX, penY) into the page,
+// the coverage going into the colour bytes of each pixel, and returns the
+// advance. Ink stays inside the glyph's own cell so that no glyph leaks into
+// a neighbour's rectangle.
+int RenderCodeUnit(GlyphFont& font, DibImage& page, char16_t code, int penX, int penY)
+{
+    if (!font.face || !font.face->face)
+        return 0;
+    FT_Face face = font.face->face;
+    if (FT_Load_Char(face, code, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP))
+        return 0;
+    FT_GlyphSlot slot = face->glyph;
+    const int advance = static_cast<int>(std::max<FT_Pos>(0, (slot->advance.x + 32) >> 6));
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
+        return advance;
+    const FT_Bitmap& bm = slot->bitmap;
+    if (!bm.buffer || (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO))
+        return advance;
+    const int clipLeft = std::max(penX, 0), clipTop = std::max(penY, 0);
+    const int clipRight = std::min(penX + advance + 1, page.w);
+    const int clipBottom = std::min(penY + font.fontHeight, page.h);
+    const int x0 = penX + slot->bitmap_left;
+    const int y0 = penY + font.face->ascender - slot->bitmap_top;
+    const unsigned char* top = bm.pitch < 0 ? bm.buffer - static_cast<ptrdiff_t>(bm.pitch) * (bm.rows - 1) : bm.buffer;
+    for (int r = 0; r < static_cast<int>(bm.rows); ++r) {
+        const int y = y0 + r;
+        if (y < clipTop || y >= clipBottom)
+            continue;
+        const unsigned char* src = top + static_cast<ptrdiff_t>(bm.pitch) * r;
+        uint8_t* dst = page.Row(y);
+        for (int c = 0; c < static_cast<int>(bm.width); ++c) {
+            const int x = x0 + c;
+            if (x < clipLeft || x >= clipRight)
+                continue;
+            const uint8_t coverage = bm.pixel_mode == FT_PIXEL_MODE_GRAY
+                                         ? src[c]
+                                         : ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0);
+            uint8_t* p = dst + 4 * x;
+            const uint8_t v = std::max(p[0], coverage);
+            p[0] = p[1] = p[2] = v;
+        }
+    }
+    return advance;
+}
+
+void UploadPage(const GlyphPage& page)
+{
+    glBindTexture(GL_TEXTURE_2D, page.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (page.image.bits)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, page.image.w, page.image.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     page.image.bits);
+}
+
+}  // namespace
+
+void CreateGlyphFont(GlyphFont& font, std::string_view fontFile, const char* faceName, int height, int width)
+{
+    ReleaseFont(font);
+    // A cell taller than a page could not hold a single row.
+    font.fontHeight = std::clamp(height, 1, kGlyphPageSize - 2);
+    font.face = OpenFace(fontFile, faceName, font.fontHeight, width);
+    AddGlyphPage(font);
+}
+
+void CreateTextFont()
+{
+    CreateGlyphFont(TextFont, RegisteredFontFile(), "MT たれっぴ", 32, 16);
+}
+
+void AddGlyphPage(GlyphFont& font)
+{
+    GlyphPage page;
+    Create(page.image, kGlyphPageSize, kGlyphPageSize, 32);
+    glGenTextures(1, &page.texture);
+    font.pages.push_back(std::move(page));
+}
+
+GlyphRecord GetGlyph(GlyphFont& font, char16_t code)
+{
+    GlyphRecord& record = font.glyphs[code];
+    if (record.bottom != 0)
+        return record;
+    if (font.pages.empty())
+        AddGlyphPage(font);
+
+    font.nextX = font.penX + RenderCodeUnit(font, font.pages.back().image, code, font.penX, font.penY) + 1;
+    font.nextY = font.penY;
+    if (font.nextX >= kGlyphPageSize) {
+        // The glyph did not fit on this row: start a new row, or a new page
+        // when the row after it would not fit either.
+        const int oldRowTop = font.rowTop;
+        font.rowTop = oldRowTop + font.fontHeight + 1;
+        if (oldRowTop + 2 * font.fontHeight + 2 >= kGlyphPageSize) {
+            AddGlyphPage(font);
+            font.rowTop = 1;
+        }
+        font.penX = 1;
+        font.penY = font.rowTop;
+        font.nextX = font.penX + RenderCodeUnit(font, font.pages.back().image, code, font.penX, font.penY) + 1;
+        font.nextY = font.penY;
+        // A glyph wider than a whole row keeps what fits instead of opening pages forever.
+        font.nextX = std::min(font.nextX, kGlyphPageSize);
+    }
+
+    GlyphPage& page = font.pages.back();
+    record.page = static_cast<int>(font.pages.size()) - 1;
+    record.left = font.penX;
+    record.top = font.nextY;
+    record.right = font.nextX;
+    record.bottom = font.nextY + font.fontHeight;
+
+    // The coverage becomes every byte of the pixel, the alpha texel included.
+    for (int y = record.top; y < std::min(record.bottom, page.image.h); ++y) {
+        uint8_t* row = page.image.Row(y);
+        for (int x = record.left; x < record.right; ++x) {
+            uint8_t* p = row + 4 * x;
+            p[1] = p[2] = p[3] = p[0];
+        }
+    }
+    font.penX = font.nextX;
+    font.penY = font.nextY;
+    UploadPage(page);
+    return record;
+}
+
+void ReloadFontPages(GlyphFont& font)
+{
+    for (const GlyphPage& page : font.pages)
+        UploadPage(page);
+}
+
+void ReleaseFont(GlyphFont& font)
+{
+    for (const GlyphPage& page : font.pages)
+        glDeleteTextures(1, &page.texture);
+    font.pages.clear();
+    // Records point into the pages, so they go with them.
+    font.glyphs.clear();
+    font.penX = font.penY = font.nextX = font.nextY = font.rowTop = 0;
+    DestroyFace(font.face);
+    font.face = nullptr;
+}
+
+void DrawText(int halign, int valign, GlyphFont& font, std::u16string_view text, float x, float y)
+{
+    text = text.substr(0, text.find(u'\0'));
+    if (text.empty())
+        return;
+    const float scale = font.drawHeight / static_cast<float>(font.fontHeight);
+    float dx = 0;
+    if (halign == 1 || halign == 2) {
+        float width = 0;
+        for (char16_t code : text) {
+            const GlyphRecord g = GetGlyph(font, code);
+            width += scale * static_cast<float>(g.right - g.left);
+        }
+        dx = halign == 1 ? -width : -width / 2;
+    }
+    float dy = 0;
+    if (valign == 1 || valign == 2) {
+        const GlyphRecord space = GetGlyph(font, u' ');
+        dy = scale * static_cast<float>(space.top - space.bottom);
+        if (valign == 2)
+            dy /= 2;
+    }
+    float cx = x + dx;
+    const float cy = y + dy;
+    constexpr float texel = 1.0f / kGlyphPageSize;
+    for (char16_t code : text) {
+        const GlyphRecord g = GetGlyph(font, code);
+        const bool hasPage = g.page >= 0 && static_cast<size_t>(g.page) < font.pages.size();
+        BindTexture(hasPage ? font.pages[static_cast<size_t>(g.page)].texture : 0);
+        const float w = scale * static_cast<float>(g.right - g.left);
+        const float h = scale * static_cast<float>(g.bottom - g.top);
+        const float s0 = g.left * texel, s1 = g.right * texel, t0 = g.top * texel, t1 = g.bottom * texel;
+        glBegin(GL_TRIANGLE_STRIP);
+        glTexCoord2f(s0, t0);
+        glVertex3f(cx, cy, 0);
+        glTexCoord2f(s1, t0);
+        glVertex3f(cx + w, cy, 0);
+        glTexCoord2f(s0, t1);
+        glVertex3f(cx, cy + h, 0);
+        glTexCoord2f(s1, t1);
+        glVertex3f(cx + w, cy + h, 0);
+        glEnd();
+        cx += w;
+    }
+}
+
+void DrawTextAt(std::u16string_view text, float x, float y, int halign, int valign)
+{
+    DrawText(halign, valign, TextFont, text, x, y);
+}
+
+void DrawShadowText(int halign, std::u16string_view text, float x, float y, float r, float g, float b)
+{
+    glColor4f(0, 0, 0, 1);
+    DrawText(halign, 0, TextFont, text, x - 1, y - 1);
+    DrawText(halign, 0, TextFont, text, x + 1, y + 1);
+    glColor4f(r, g, b, 1);
+    DrawText(halign, 0, TextFont, text, x, y);
+}
+
+void SetTextSize(float size) { TextFont.drawHeight = size; }
