@@ -11,12 +11,19 @@
 
 namespace {
 
+// Built in static storage and never destroyed, so trees that outlive it at exit (and
+// lookups made from other destructors) still find it intact.
 DataValue& SharedNull() {
-  static DataValue value;
-  return value;
+  alignas(DataValue) static unsigned char storage[sizeof(DataValue)];
+  static DataValue* value = new (storage) DataValue;
+  return *value;
 }
 
-const std::string kEmptyText;
+// A function-local static, so values looked at during static initialisation still see it.
+const std::string& EmptyText() {
+  static const std::string empty;
+  return empty;
+}
 
 // Takes the children out of a container so that it can be deleted without recursing.
 void TakeChildren(DataValue* v, std::vector<DataValue*>& work) {
@@ -133,7 +140,7 @@ DataValue*& DataNullSlot() {
   return slot;
 }
 
-const std::string& DataEmptyText() { return kEmptyText; }
+const std::string& DataEmptyText() { return EmptyText(); }
 
 // ---- DataValue: the shared null's behaviour, inherited where a class has nothing better.
 
@@ -150,13 +157,13 @@ DataValue*& DataValue::find(std::string_view) { return DataNullSlot(); }
 DataValue*& DataValue::member(std::string_view) { return DataNullSlot(); }
 DataValue* const& DataValue::at(std::uint32_t) const { return DataNullSlot(); }
 DataValue*& DataValue::at(std::uint32_t) { return DataNullSlot(); }
-const std::string& DataValue::keyAt(std::uint32_t) const { return kEmptyText; }
+const std::string& DataValue::keyAt(std::uint32_t) const { return EmptyText(); }
 DataValue*& DataValue::append() { return DataNullSlot(); }
 void DataValue::removeLast() {}
 std::uint32_t DataValue::size() const { return 0; }
 void DataValue::resize(std::uint32_t) {}
 void DataValue::setText(std::string_view) {}
-const std::string& DataValue::text() const { return kEmptyText; }
+const std::string& DataValue::text() const { return EmptyText(); }
 void DataValue::clear() {}
 bool DataValue::empty() const { return true; }
 DataValue* DataValue::clone() const { return &SharedNull(); }
@@ -264,7 +271,7 @@ DataValue*& DataObject::member(std::string_view key) {
 }
 
 const std::string& DataObject::keyAt(std::uint32_t index) const {
-  if (index >= members.size()) return kEmptyText;
+  if (index >= members.size()) return EmptyText();
   auto it = members.begin();
   for (std::uint32_t i = 0; i < index; ++i) ++it;
   return it->first;
