@@ -147,6 +147,7 @@ TEST(PuppetLoad, BadFilesGiveUsablePuppets) {
         {"objects where numbers belong", "{parts=[x.part]}", "{joints=[{x={a=1},y=[2]}], bound=[{r=[1]}]}", "{a=1}", 1},
         {"links to nothing", "{parts=[x.part], joints_link=[{part_num=[0,-1],joint_num=[5,0]},{part_num=[2000000000,0]},{}]}",
          "{joints=[{x=1,y=1}]}", "[]", 1},
+        {"parts named by an object and an empty text", "{parts=[{a=1}, \"\"]}", nullptr, "[]", 2},
         {"huge coordinates", "{parts=[x.part,x.part]}",
          "{pic_frame=[{x=3e38,y=-3e38}], joints=[{x=3e38,y=3e38}], bound=[{x=-3e38,r=3e38}]}", "[1e38,1e38]", 2},
         {"short pose", "{parts=[x.part,x.part,x.part]}", "{joints=[{x=1},{y=1}],bound=[{r=1},{r=2}]}",
@@ -177,6 +178,20 @@ TEST(PuppetLoad, BadFilesGiveUsablePuppets) {
         for (PuppetPart& part : p.parts) placePicture(part);
         EXPECT_EQ(validatePuppet(p), "");
     }
+}
+
+// A model naming a part file thousands of times must not make thousands of parts.
+TEST(PuppetLoad, PartCountIsBounded) {
+    RunDir run;
+    std::string model = "{parts=[";
+    for (int i = 0; i < 5000; ++i) model += "x.part,";
+    RunDir::write("data\\puppets\\m\\0.model", model + "]}");
+    RunDir::write("data\\puppets\\m\\x.part", "{joints=[{x=1,y=1}]}");
+    Puppet p;
+    loadModel(p, "data\\puppets\\m\\0.model");
+    EXPECT_EQ(p.parts.size(), 1024u);
+    EXPECT_EQ(p.parts.back().joints.size(), 1u);
+    EXPECT_EQ(validatePuppet(p), "");
 }
 
 TEST(PuppetSim, StickSeparatesCoincidentPointsAlongX) {
