@@ -28,8 +28,7 @@ constexpr std::uint32_t kDataMaxValues = 1u << 20;
 
 struct DataParser;  // parse state internal to parseValue
 
-class DataValue {
- public:
+struct DataValue {
   DataValue() = default;
   DataValue(const DataValue&) = delete;
   DataValue& operator=(const DataValue&) = delete;
@@ -77,8 +76,7 @@ class DataHolder {
   DataValue* value_;
 };
 
-class DataScalar final : public DataValue {
- public:
+struct DataScalar final : DataValue {
   DataScalar() = default;
   explicit DataScalar(std::string_view text) : text_(text) {}
   int type() const override;
@@ -94,8 +92,7 @@ class DataScalar final : public DataValue {
   std::string text_;
 };
 
-class DataArray final : public DataValue {
- public:
+struct DataArray final : DataValue {
   DataArray() = default;
   ~DataArray() override;
   int type() const override;
@@ -114,8 +111,7 @@ class DataArray final : public DataValue {
   std::vector<DataHolder> items;
 };
 
-class DataObject final : public DataValue {
- public:
+struct DataObject final : DataValue {
   DataObject() = default;
   ~DataObject() override;
   int type() const override;
