@@ -11,6 +11,8 @@ class CycleEnemy;
 constexpr int32_t kKeep = INT32_MIN;
 // As a row's next phase: the current phase plus one.
 constexpr int32_t kNextPhase = INT32_MIN + 1;
+// With last = INT32_MAX: a row that serves every phase the rows before it did not.
+constexpr int32_t kLowestPhase = INT32_MIN + 2;
 
 // One row of a behaviour cycle: what the enemy does when its wait has run out
 // in one of the phases first ... last. The actions run in field order: pose,

@@ -1,0 +1,68 @@
+// boss_types.cpp -- the hornet queen's circling drag and the last boss's walk and summons.
+#include "actors/boss_types.h"
+
+#include "stage/stage.h"
+
+#include <cmath>
+#include <cstdlib>
+
+// --- HornetBoss ------------------------------------------------------------
+
+// No gravity while she lives; once dead she falls like any enemy.
+void HornetBoss::push(Vec2 v) {
+    if (life < 0) pushPuppet(puppet, v);
+}
+
+bool HornetBoss::aliveTest() { return life >= 0; }
+
+void HornetBoss::everyFrame() {
+    value += 0.01f;
+    attackTimer = 10;
+    float s = puppet.scale;
+    float h = centerX < PlayerCentre(*this).x ? 0.1f : -0.1f;
+    Vec2 v{0.1f * s * std::cos(value) + h, 0.1f * s * std::sin(value) - 0.01f};
+    // Only her head is dragged; the rest follows through the links.
+    if (!puppet.parts.empty()) pushPart(puppet.parts[0], v);
+}
+
+// --- LastBoss --------------------------------------------------------------
+
+void LastBoss::push(Vec2 v) {
+    if (!(puppet.flags & Puppet::posed)) pushPuppet(puppet, v);
+}
+
+void LastBoss::everyFrame() {
+    faceTarget();
+    if (std::fabs(centerX - PlayerCentre(*this).x) > 5.0f) Lunge(*this, Vec2{0.1f, -0.01f});
+}
+
+static void SummonIfRoom(CycleEnemy& e) {
+    if (CountEnemies() < LAST_BOSS_CROWD) SummonFromBoss(static_cast<LastBoss&>(e));
+}
+
+static const CycleRow kLastBossCycle[] = {
+    {.first = 0, .pose = "data\\puppets\\lastboss\\normal.pose", .wait = 80, .next = 1},
+    {.first = 1, .pose = "data\\puppets\\lastboss\\a0.pose", .attack = 10, .wait = 10, .next = 0,
+     .then = SummonIfRoom},
+};
+
+std::span<const CycleRow> LastBoss::cycleTable() const { return kLastBossCycle; }
+
+// The eight kinds of summons, picked by std::rand() mod 8.
+static const char* const kSummons[8] = {"Hornet", "Pot", "HornetBoss", "Pinoko",
+                                        "Clay",   "Mask", "Egg",       "Bubble"};
+
+void SummonFromBoss(LastBoss& boss) {
+    // The game's own generator stays untouched: summons draw from the C library's.
+    int r = std::rand();
+    Vec2 mouth{boss.centerX, boss.centerY};
+    const auto& parts = boss.puppet.parts;
+    // A model without the mouth part (or its joint) summons from the boss's centre.
+    if (parts.size() > static_cast<size_t>(LAST_BOSS_MOUTH_PART) &&
+        !parts[LAST_BOSS_MOUTH_PART].joints.empty()) {
+        const VerletPoint& j = parts[LAST_BOSS_MOUTH_PART].joints[0];
+        mouth = Vec2{j.x, j.y};
+    }
+    SpawnChild(kSummons[r % 8], SIDE_ENEMY, SIDE_PLAYER | 1, 0.2f * boss.puppet.scale, mouth,
+               Vec2{0.1f * FacingSign(boss.puppet), 0.0f}, 0.2f);
+}
