@@ -1,15 +1,8 @@
 // effects.cpp -- spawning, stepping and drawing of the smoke, fire, spark and word pools.
 #include "actors/effects.h"
 #include "audio/audio.h"
-#if __has_include("gfx/text.h")
 #include "gfx/text.h"
-#define ZUB_HAVE_TEXT 1
-#endif
-#if __has_include("gfx/texture.h")
 #include "gfx/texture.h"
-#else
-unsigned LoadTexture(const char* fileName);  // until the texture cache's header lands
-#endif
 #include "shell/render.h"
 #include "stage/terrain.h"
 #include <GL/gl.h>
@@ -158,7 +151,7 @@ namespace {
 void drawParticles(const ParticlePool& pool, const char* texture, int blend, bool ownDepth)
 {
     RenderBlend(blend);
-    RenderBindTexture(LoadTexture(texture));
+    BindTexture(LoadTexture(texture));
     for (const ParticleSlot& slot : pool.slots) {
         if (!slot.active)
             continue;
@@ -182,7 +175,7 @@ void drawFire()
 void drawShines()
 {
     RenderBlend(2);
-    RenderBindTexture(LoadTexture("data\\ref.png"));
+    BindTexture(LoadTexture("data\\ref.png"));
     for (const ShineSlot& s : shinePool.slots) {
         if (!s.active)
             continue;
@@ -208,13 +201,9 @@ void drawPopTexts()
         if (!s.active || s.text == nullptr)
             continue;
         const float units = static_cast<float>(std::u16string_view(s.text).size());
-        RenderColor(s.red, s.green, s.blue, s.alpha);
-#ifdef ZUB_HAVE_TEXT
         SetTextSize(s.size);
+        RenderColor(s.red, s.green, s.blue, s.alpha);
         DrawText(2, 0, TextFont, s.text, s.x - 1.0f - 0.5f * s.size * units, s.y - 1.0f - 0.5f * s.size);
-#else
-        (void)units;
-#endif
     }
 }
 

@@ -3,11 +3,7 @@
 #include "actors/effects.h"
 #include "actors/shot.h"
 #include "audio/audio.h"
-#if __has_include("gfx/texture.h")
 #include "gfx/texture.h"
-#else
-unsigned LoadTexture(const char* fileName);  // until the texture cache's header lands
-#endif
 #include "shell/input.h"
 #include "shell/render.h"
 #include "stage/stage.h"
@@ -135,11 +131,11 @@ void PlayerCat::draw()
 {
     RenderColor(1, 1, 1, 1);
     RenderBlend(1);
-    RenderBindTexture(LoadTexture("data\\cannon.png"));
+    BindTexture(LoadTexture("data\\cannon.png"));
     drawBodyQuad(mainCannon, -1.0f);
-    RenderBindTexture(LoadTexture("data\\cat.png"));
+    BindTexture(LoadTexture("data\\cat.png"));
     drawBodyQuad(cat, -1.0f);
-    RenderBindTexture(LoadTexture("data\\cannon.png"));
+    BindTexture(LoadTexture("data\\cannon.png"));
     drawBodyQuad(rapidCannon, -1.0f);
 }
 

@@ -2,11 +2,7 @@
 #include "actors/shot.h"
 #include "actors/effects.h"
 #include "audio/audio.h"
-#if __has_include("gfx/texture.h")
 #include "gfx/texture.h"
-#else
-unsigned LoadTexture(const char* fileName);  // until the texture cache's header lands
-#endif
 #include "shell/render.h"
 #include "stage/terrain.h"
 #include <GL/gl.h>
@@ -40,7 +36,7 @@ void Shot::draw()
 {
     RenderColor(1, 1, 1, 1);
     RenderBlend(1);
-    RenderBindTexture(LoadTexture("data\\bl.png"));
+    BindTexture(LoadTexture("data\\bl.png"));
     RenderDepthWrite(false);
     RenderDepthTest(true);
     glBegin(GL_TRIANGLE_STRIP);

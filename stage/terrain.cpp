@@ -1,14 +1,7 @@
 // terrain.cpp -- builds the tunnel from the area bitmap, relaxes pushes on floor and ceiling, draws ground and roof.
 #include "stage/terrain.h"
-#if __has_include("gfx/image.h")
 #include "gfx/image.h"
-#define ZUB_HAVE_IMAGE 1
-#endif
-#if __has_include("gfx/texture.h")
 #include "gfx/texture.h"
-#else
-unsigned LoadTexture(const char* fileName);  // until the texture cache's header lands
-#endif
 #include "platform/files.h"
 #include "shell/render.h"
 #include <GL/gl.h>
@@ -103,17 +96,12 @@ void BuildTerrainFromPixels(const uint8_t* pixels, int width, int height, std::s
 
 void BuildTerrain(std::string_view fileName, Terrain& t)
 {
-#ifdef ZUB_HAVE_IMAGE
     std::ifstream file(NativePath(fileName), std::ios::binary);
     DibImage image;
     ReadBmp(image, file);
-    ConvertDepth(image, 32);
-    BuildTerrainFromPixels(image.bits, image.width(), image.height(), image.stride, t);
-#else
-    (void)fileName;
-    (void)t;
-    throw std::runtime_error("bad read");
-#endif
+    if (!ConvertDepth(image, 32))
+        throw std::runtime_error("bad read");
+    BuildTerrainFromPixels(image.bits, image.width(), image.height(), static_cast<std::size_t>(image.stride), t);
 }
 
 int TerrainSegments(const Terrain& t)
@@ -247,12 +235,12 @@ void DrawTerrain(const Terrain& t)
     RenderDepthWrite(true);
     RenderDepthTest(true);
     RenderBlend(0);
-    RenderBindTexture(LoadTexture("data\\ground.png"));
+    BindTexture(LoadTexture("data\\ground.png"));
     DrawSurface(t.floor, t.floor_wear, t.floor_lines, 1.0f, false);
     DrawFrontFace(t.floor, t.floor_lines, 1.0f, 1.0f);
     DrawSurface(t.ceiling, t.ceiling_wear, t.ceiling_lines, 0.75f, true);
     DrawFrontFace(t.ceiling, t.ceiling_lines, 0.75f, -1.0f);
-    RenderBindTexture(0);
+    BindTexture(0);
 }
 
 void DrawExitGlow(const Terrain& t)
@@ -261,7 +249,7 @@ void DrawExitGlow(const Terrain& t)
     if (n < static_cast<size_t>(TERRAIN_MIN_COLUMNS))
         return;
     RenderBlend(2);
-    RenderBindTexture(0);
+    BindTexture(0);
     RenderDepthWrite(false);
     RenderDepthTest(true);
     const float x0 = static_cast<float>(n - 11), x1 = static_cast<float>(n - 2);
