@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 // Animation values of the HUD; they carry over between areas and levels.
 static float cam_yaw = 0.0f;          // camera lean about the vertical axis, radians

@@ -1,6 +1,7 @@
 // message.cpp -- the stage's message queue: timed area lines, actors' remarks and the window that shows them.
 #include "stage/message.h"
 
+#include "actors/actor.h"
 #include "datatree/datatree.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"

@@ -4,6 +4,7 @@
 #include "shot_png.h"
 
 #include "frontend/save.h"
+#include "gfx/video_hooks.h"
 #include "shell/input.h"
 #include "shell/render.h"
 #include "shell/video.h"
@@ -119,6 +120,7 @@ int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
             std::fprintf(stderr, "zubravel-sim: SDL_Init failed: %s\n", SDL_GetError());
             return 1;
         }
+        InstallGfxVideoHooks();
         InitVideo();
         if (!VideoReady()) {
             std::fprintf(stderr, "zubravel-sim: no video mode\n");

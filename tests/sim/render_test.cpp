@@ -1,0 +1,99 @@
+// render_test.cpp -- a frame of a fixture level drawn by the simulator's --render and read back from its PNG.
+#include "sim/sim_support.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+
+bool ReadPng(const std::string& file, Image& img) {
+    png_image pi{};
+    pi.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&pi, file.c_str())) return false;
+    pi.format = PNG_FORMAT_RGB;
+    img.w = pi.width;
+    img.h = pi.height;
+    img.rgb.resize(PNG_IMAGE_SIZE(pi));
+    return png_image_finish_read(&pi, nullptr, img.rgb.data(), 0, nullptr) != 0;
+}
+
+// Pixels in the rectangle for which the test holds.
+template <class F>
+int Count(const Image& img, int x0, int y0, int x1, int y1, F&& test) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = img.at(x, y);
+            n += test(p[0], p[1], p[2]) ? 1 : 0;
+        }
+    return n;
+}
+
+// Pictures, sounds and the font of the built data directory, so the frame looks as in the game.
+void LinkBuiltData(const FixtureLevel& f) {
+    fs::path built = fs::path(ZUB_RUN_DIR) / "data";
+    std::error_code ec;
+    if (!fs::is_directory(built, ec)) return;
+    for (const auto& entry : fs::directory_iterator(built, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name == "levels" || name == "save") continue;
+        fs::create_symlink(entry.path(), fs::path(f.root()) / "data" / name, ec);
+    }
+}
+
+TEST(SimRender, AFrameShowsTerrainCatHudAndMinimap) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    FixtureLevel f;
+    LinkBuiltData(f);
+    f.write("level", "{ area = 1 }");
+    f.write("msg", "{}");
+    // A tunnel that climbs toward the right, 120 columns.
+    std::vector<int> floor, ceiling;
+    for (int c = 0; c < 120; ++c) {
+        floor.push_back(50 - c / 8);
+        ceiling.push_back(20 - c / 12);
+    }
+    f.writeBitmap(1, floor, ceiling, 60);
+    f.write("1.area", "{ type = 2, posx = 30, messages = [ \"\x82\xcd\x82\xa2\" ] }");
+    std::string shot = f.path("frame.png");
+    SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "60", "--render", "--shot",
+                         "60:" + shot});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json last = run.last();
+    EXPECT_TRUE(last.has("frame_us"));
+    Image img;
+    ASSERT_TRUE(ReadPng(shot, img));
+    ASSERT_EQ(img.w, 640);
+    ASSERT_EQ(img.h, 480);
+    if (const char* keep = std::getenv("ZUB_KEEP_SHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+
+    auto red = [](int r, int g, int b) { return r > 150 && g < 80 && b < 80; };
+    auto bright = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
+    auto green = [](int r, int g, int b) { return g > 150 && r < 80 && b < 80; };
+    auto notClear = [](int r, int g, int b) { return std::abs(r - 51) + std::abs(g - 51) + std::abs(b - 51) > 30; };
+    // "LIFE FORCE" in red above the life bar; the bar itself, all green at full life.
+    EXPECT_GT(Count(img, 46, 390, 200, 416, red), 40);
+    EXPECT_GT(Count(img, 40, 409, 600, 413, green), 500);
+    // "TIME:178" in white at the top left.
+    EXPECT_GT(Count(img, 14, 2, 130, 32, bright), 30);
+    // The minimap: grey floor and ceiling lines twice the terrain's rows down the top band.
+    EXPECT_GT(Count(img, 200, 60, 440, 104, notClear), 100);
+    // The cat at the centre of the screen and the terrain under it.
+    EXPECT_GT(Count(img, 300, 220, 340, 260, notClear), 200);
+    EXPECT_GT(Count(img, 0, 300, 640, 400, notClear), 5000);
+}
+
+}  // namespace

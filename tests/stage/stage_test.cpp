@@ -1,0 +1,125 @@
+// stage_test.cpp -- the stage driven in-process where a test must reach into it: carried life, removal, clearing.
+#include "actors/effects.h"
+#include "actors/puppet_enemy.h"
+#include "sim/sim_support.h"
+#include "stage/message.h"
+#include "stage/stage.h"
+#include "stage/terrain.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+class StageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = getcwd(buf_, sizeof buf_) ? buf_ : ".";
+        f_ = std::make_unique<FixtureLevel>();
+        f_->write("level", "{ area = 2 }");
+        f_->write("msg", "{}");
+        f_->writeFlatBitmap(1, 60);
+        f_->writeFlatBitmap(2, 60);
+        f_->write("2.area", "{ type = 2, posx = 10 }");
+        ASSERT_EQ(chdir(f_->root().c_str()), 0);
+    }
+    void TearDown() override {
+        ReleaseStage();
+        if (chdir(old_.c_str()) != 0) ADD_FAILURE() << "chdir back";
+    }
+    void Start(const std::string& area1) {
+        f_->write("1.area", area1);
+        StartLevel(1);
+        ASSERT_NE(stage.player, nullptr);
+    }
+    // Moves the cat onto the exit; the next tick's update sees it there.
+    void ToTheExit() { stage.player->placeAt(Vec2{57, 20}); }
+
+    std::unique_ptr<FixtureLevel> f_;
+    char buf_[4096];
+    std::string old_;
+};
+
+TEST_F(StageTest, LifeIsCarriedIntoTheNextAreaAndNeverNegative) {
+    struct Case {
+        float life, carried;
+        int state;
+    } cases[] = {{0.4f, 0.4f, Playing}, {1.0f, 1.0f, Playing}, {-0.5f, 0.0f, GameOver}};
+    for (const Case& c : cases) {
+        Start("{ type = 0, posx = 10 }");
+        stage.player->life = c.life;
+        ToTheExit();
+        UpdateStage();
+        EXPECT_EQ(stage.area_index, 2);
+        ASSERT_NE(stage.player, nullptr);
+        EXPECT_FLOAT_EQ(stage.player->life, c.carried);
+        // Carried life 0 is not above the threshold: the new area ends at once.
+        EXPECT_EQ(stage.state, c.state);
+        EXPECT_EQ(stage.actors.front().get(), stage.player);
+    }
+}
+
+TEST_F(StageTest, ARemovedEnemyMakesRoomInTheSameTick) {
+    Start("{ type = 2, posx = 10, max_enemy = 2, enemies = [ { name = Mask, x = 20 }, "
+          "{ name = Knight, x = 25 }, { name = Pot, x = 30 } ] }");
+    UpdateStage();
+    ASSERT_EQ(CountEnemies(), 2);
+    EXPECT_EQ(stage.next_enemy, 2u);
+    auto* first = dynamic_cast<PuppetEnemy*>(stage.actors[1].get());
+    ASSERT_NE(first, nullptr);
+    first->opacity = 0;  // faded out: removed in the next pass
+    UpdateStage();
+    EXPECT_EQ(CountEnemies(), 2);
+    EXPECT_EQ(stage.next_enemy, 3u);
+    ASSERT_EQ(stage.actors.size(), 3u);
+    EXPECT_STREQ(dynamic_cast<PuppetEnemy*>(stage.actors[1].get())->typeName, "Knight");
+    EXPECT_STREQ(dynamic_cast<PuppetEnemy*>(stage.actors[2].get())->typeName, "Pot");
+}
+
+TEST_F(StageTest, ClearAreaEmptiesTheStage) {
+    Start("{ type = 2, posx = 10, max_enemy = 1, enemies = [ { name = Mask, x = 20 } ] }");
+    QueueMessage(std::u16string(u"x"));
+    spawnPopText(u"x", Vec2{1, 1}, 1, 1, 1, 1);
+    spawnBurst(Vec2{1, 0}, 5, Vec2{10, 20}, smokePool, 1, 1);
+    ClearArea();
+    EXPECT_EQ(stage.player, nullptr);
+    EXPECT_TRUE(stage.actors.empty());
+    EXPECT_TRUE(stage.messages.empty());
+    for (const auto& s : smokePool.slots) EXPECT_FALSE(s.active);
+    for (const auto& s : popTextPool.slots) EXPECT_FALSE(s.active);
+    PushActor(nullptr);
+    EXPECT_TRUE(stage.actors.empty());
+    EXPECT_EQ(CountEnemies(), 0);
+}
+
+TEST_F(StageTest, QueueMessageTakesOnlyConvertibleTextsOfAtMost512Units) {
+    ClearMessages();
+    QueueMessage(std::string_view(""));
+    QueueMessage(std::string(512, 'a'));
+    QueueMessage(std::string(513, 'a'));
+    QueueMessage(std::string("\x82\xa0"));  // "あ"
+    ASSERT_EQ(stage.messages.size(), 2u);
+    EXPECT_EQ(stage.messages.back(), u"あ");
+}
+
+TEST_F(StageTest, ANewAreaPutsThePlayerFirstAndResetsItsClocks) {
+    Start("{ type = 0, posx = 10, scale = 55.5 }");
+    EXPECT_FLOAT_EQ(stage.zoom, 55.5f);
+    for (int i = 0; i < 10; ++i) UpdateStage();
+    stage.shake_prev = 1;
+    UpdateStage();
+    EXPECT_NE(stage.shake, 0.0f);
+    ToTheExit();
+    UpdateStage();
+    EXPECT_EQ(stage.area_index, 2);
+    EXPECT_EQ(stage.area_ms, 20);
+    EXPECT_EQ(stage.end_index, 0u);
+    EXPECT_FLOAT_EQ(stage.zoom, 40.0f);
+    EXPECT_EQ(stage.roll, 0.0f);
+    EXPECT_EQ(stage.shake, 0.0f);
+    EXPECT_EQ(stage.elapsed_ms, 20 * 13 + 20);
+}
+
+}  // namespace
