@@ -138,7 +138,8 @@ DataValue*& memberOf(DataValue*& slot, std::string_view key);
 // Extracts one number from the value's text ("C" locale); on failure dest is unchanged.
 void readValue(DataValue* const& slot, int& dest);
 void readValue(DataValue* const& slot, float& dest);
-// Empty value or unreadable number: dest becomes the fallback (float -> int truncates).
+// Empty value or unreadable number: dest becomes the fallback (float -> int truncates
+// toward zero, saturating at the int range).
 void readValueOr(float fallback, float& dest, DataValue* const& slot);
 void readValueOr(float fallback, int& dest, DataValue* const& slot);
 void readValueOr(int fallback, int& dest, DataValue* const& slot);
@@ -148,8 +149,8 @@ void copyText(DataValue* const& slot, std::string& dest);
 // Reads one value and the separator after it into the slot, replacing what it held.
 // A failed stream leaves the slot alone; the null slot is never parsed into.
 std::istream& parseValue(std::istream& in, DataValue*& slot);
-// Reads a whole data file by its game name ("data\levels\1\level"). A missing,
-// unreadable or oversized file gives an empty scalar root, as an empty file does.
+// Reads a whole data file by its game name ("data\levels\1\level"). A missing or
+// unreadable file, or one over 16 MB, gives an empty scalar root, as an empty file does.
 DataHolder ReadDataFile(std::string_view gameName);
 // Parses a data tree from bytes in memory (what ReadDataFile does after reading).
 DataHolder ParseDataText(std::string_view text);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <locale>
 #include <sstream>
 
 #include "datatree/datatree.h"
@@ -179,6 +180,27 @@ TEST(DataValues, ReadValueOrFallsBackOnEmptyOrUnreadable) {
   EXPECT_EQ(i, INT_MAX);
   readValueOr(-1e20f, i, DataNullSlot());
   EXPECT_EQ(i, INT_MIN);
+}
+
+// A global locale whose decimal point is a comma, as a Japanese or European set-up
+// might install; data files always use the full stop.
+struct CommaDecimal : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(DataValues, NumbersIgnoreTheGlobalLocale) {
+  std::locale old = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  DataHolder v(new DataScalar("1.5"));
+  float f = 0;
+  readValue(v.get(), f);
+  int i = 0;
+  DataHolder big(new DataScalar("1.234"));
+  readValue(big.get(), i);
+  std::locale::global(old);
+  EXPECT_FLOAT_EQ(f, 1.5f);
+  EXPECT_EQ(i, 1);
 }
 
 TEST(DataValues, CopyTextTakesScalarTextAndNothingElse) {
