@@ -93,7 +93,8 @@ void stepPuppet(Puppet& puppet);
 
 // Adds the offset to current positions only: an impulse.
 void pushPuppet(Puppet& puppet, Vec2 offset);
-// Adds the offset to current and old positions: a move that keeps velocity.
+// Adds the offset to current and old positions (and to the pictures): a move
+// that keeps velocity.
 void shiftPuppet(Puppet& puppet, Vec2 offset);
 // Scales every point's velocity per axis.
 void dampPuppet(Puppet& puppet, Vec2 factors);

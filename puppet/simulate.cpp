@@ -174,6 +174,9 @@ void stepPuppet(Puppet& puppet) {
 
 void pushPuppet(Puppet& puppet, Vec2 offset) { forEachPoint(puppet, pushBy(offset)); }
 
+// The pictures move along: they are only re-placed a little per frame, and a
+// puppet shifted far (an enemy placed at its spawn point) would otherwise be
+// drawn flying in from where it was for many frames.
 void shiftPuppet(Puppet& puppet, Vec2 o) {
     forEachPoint(puppet, [o](VerletPoint& p) {
         p.x += o.x;
@@ -181,6 +184,11 @@ void shiftPuppet(Puppet& puppet, Vec2 o) {
         p.oldX += o.x;
         p.oldY += o.y;
     });
+    for (PuppetPart& part : puppet.parts)
+        for (PictureCorner& c : part.picture) {
+            c.x += o.x;
+            c.y += o.y;
+        }
 }
 
 void dampPuppet(Puppet& puppet, Vec2 factors) { forEachPoint(puppet, dampBy(factors)); }

@@ -22,10 +22,15 @@ struct Rgb {
 class PuppetDraw : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        why_ = "no X display (run under xvfb-run)";
         if (!std::getenv("DISPLAY")) return;
-        if (SDL_Init(SDL_INIT_VIDEO) < 0) return;
+        if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+            why_ = std::string("SDL_Init: ") + SDL_GetError();
+            return;
+        }
         InitVideo();
         window_ = SDL_GetVideoSurface() != nullptr;
+        if (!window_) why_ = std::string("no OpenGL window: ") + SDL_GetError();
     }
     static void TearDownTestSuite() {
         if (window_) DeleteTextures();
@@ -33,15 +38,18 @@ class PuppetDraw : public ::testing::Test {
         window_ = false;
     }
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << "no X display or OpenGL window (run under xvfb-run)";
+        if (!window_) GTEST_SKIP() << why_;
     }
 
-    // A frame as the main loop makes it: z = 0 is one unit per pixel, y down.
+    // A frame as the main loop makes it (z = 0 one unit per pixel, y down),
+    // then a camera of 10 pixels per world unit centred on the world origin.
     static void drawFrame(Puppet& p, float alpha = 1.0f) {
         RenderClear(0, 0, 0);
         glPushMatrix();
         glScalef(1000, 1000, 2.25f);
         glTranslatef(-320, -240, 0);
+        RenderTranslate(320, 240, 0);
+        RenderScale(10);
         drawPuppet(p, 0, alpha);
         glPopMatrix();
         glFinish();
@@ -53,8 +61,10 @@ class PuppetDraw : public ::testing::Test {
     }
 
     static bool window_;
+    static std::string why_;
 };
 bool PuppetDraw::window_ = false;
+std::string PuppetDraw::why_;
 
 ::testing::AssertionResult looksLike(Rgb got, Rgb want, int tolerance = 8) {
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
@@ -81,19 +91,16 @@ void writeTexture(const std::string& gameName, Rgb left, Rgb right) {
     ASSERT_TRUE(WritePng(native, 4, 4, px.data()));
 }
 
-// A part 20 units square around its body, u to the right and v down.
+// A part 2 units square around its body (20 pixels in these frames), u to the
+// right and v down.
 std::string partText(const std::string& texture) {
     return "{ texture = " + texture +
-           ", pic_frame = [ {x=-10,y=10,u=0,v=0}, {x=-10,y=-10,u=0,v=1},"
-           " {x=10,y=-10,u=1,v=1}, {x=10,y=10,u=1,v=0} ] }";
+           ", pic_frame = [ {x=-1,y=1,u=0,v=0}, {x=-1,y=-1,u=0,v=1},"
+           " {x=1,y=-1,u=1,v=1}, {x=1,y=1,u=1,v=0} ] }";
 }
 
-// The picture's corners start where the file put them and are pulled to the
-// body a little more each frame, as in the game.
-void settle(Puppet& p) {
-    for (int i = 0; i < 8; ++i)
-        for (PuppetPart& part : p.parts) placePicture(part);
-}
+// World position of a screen pixel in these frames.
+Vec2 at(float px, float py) { return {(px - 320) / 10, (py - 240) / 10}; }
 
 TEST_F(PuppetDraw, PartAppearsOnItsBodyAndMirrorsAfterFlip) {
     RunDir run;
@@ -102,8 +109,8 @@ TEST_F(PuppetDraw, PartAppearsOnItsBodyAndMirrorsAfterFlip) {
     RunDir::write("data\\puppets\\d\\0.model", "{ parts = [p.part] }");
     Puppet p;
     loadModel(p, "data\\puppets\\d\\0.model");
-    shiftPuppet(p, {200, 150});
-    settle(p);
+    // The first frame after placing the puppet already shows it in place.
+    shiftPuppet(p, at(200, 150));
     drawFrame(p);
     EXPECT_TRUE(looksLike(pixel(195, 150), kRed));
     EXPECT_TRUE(looksLike(pixel(205, 150), kBlue));
@@ -115,9 +122,9 @@ TEST_F(PuppetDraw, PartAppearsOnItsBodyAndMirrorsAfterFlip) {
     glReadPixels(200, 479 - 150, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     EXPECT_EQ(depth, 1.0f);
 
+    // The picture crosses over to the swapped corners within a few frames.
     flipPuppet(p);
-    settle(p);
-    drawFrame(p);
+    for (int i = 0; i < 6; ++i) drawFrame(p);
     EXPECT_TRUE(looksLike(pixel(195, 150), kBlue));
     EXPECT_TRUE(looksLike(pixel(205, 150), kRed));
     EXPECT_TRUE(looksLike(pixel(200, 165), kBlack));
@@ -130,8 +137,7 @@ TEST_F(PuppetDraw, OpacityHalfBlendsAndColourIsRestored) {
     RunDir::write("data\\puppets\\h\\0.model", "{ parts = [p.part] }");
     Puppet p;
     loadModel(p, "data\\puppets\\h\\0.model");
-    shiftPuppet(p, {320, 240});
-    settle(p);
+    shiftPuppet(p, at(320, 240));
     drawFrame(p, 0.5f);
     EXPECT_TRUE(looksLike(pixel(320, 240), {128, 0, 0}, 3));
     float colour[4] = {};
@@ -159,8 +165,7 @@ TEST_F(PuppetDraw, LaterPartCoversEarlierOne) {
         RunDir::write("data\\puppets\\o\\0.model", c.model);
         Puppet p;
         loadModel(p, "data\\puppets\\o\\0.model");
-        shiftPuppet(p, {100, 400});
-        settle(p);
+        shiftPuppet(p, at(100, 400));
         drawFrame(p);
         EXPECT_TRUE(looksLike(pixel(100, 400), c.top));
     }

@@ -440,12 +440,13 @@ TEST(PuppetSim, PushShiftAndDamp) {
         void (*apply)(Puppet&);
         Vec2 velocity;  // of the frame and of every part point afterwards
         Vec2 moved;     // of the centre
+        float picture;  // how far the pictures moved along x (only a shift carries them)
     };
     const Case cases[] = {
-        {"push", [](Puppet& p) { pushPuppet(p, {1, 0}); }, {1, 0}, {1, 0}},
-        {"shift", [](Puppet& p) { shiftPuppet(p, {1, 0}); }, {0, 0}, {1, 0}},
-        {"damp", [](Puppet& p) { pushPuppet(p, {2, 3}); dampPuppet(p, {0.5f, 1}); }, {1, 3}, {2, 3}},
-        {"damp to rest", [](Puppet& p) { pushPuppet(p, {2, 3}); dampPuppet(p, {0, 0}); }, {0, 0}, {2, 3}},
+        {"push", [](Puppet& p) { pushPuppet(p, {1, 0}); }, {1, 0}, {1, 0}, 0},
+        {"shift", [](Puppet& p) { shiftPuppet(p, {1, 0}); }, {0, 0}, {1, 0}, 1},
+        {"damp", [](Puppet& p) { pushPuppet(p, {2, 3}); dampPuppet(p, {0.5f, 1}); }, {1, 3}, {2, 3}, 0},
+        {"damp to rest", [](Puppet& p) { pushPuppet(p, {2, 3}); dampPuppet(p, {0, 0}); }, {0, 0}, {2, 3}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,8 +459,11 @@ TEST(PuppetSim, PushShiftAndDamp) {
         EXPECT_FLOAT_EQ(v.y, c.velocity.y);
         EXPECT_FLOAT_EQ(puppetCenter(p).x - centre.x, c.moved.x);
         EXPECT_FLOAT_EQ(puppetCenter(p).y - centre.y, c.moved.y);
-        for (const PuppetPart& part : p.parts) {
-            for (const VerletPoint& q : part.body.corners) EXPECT_FLOAT_EQ(velocityX(q), c.velocity.x);
+        Puppet fresh;
+        loadModel(fresh, kModelPath);
+        for (size_t j = 0; j < p.parts.size(); ++j) {
+            const PuppetPart& part = p.parts[j];
+            EXPECT_FLOAT_EQ(part.picture[2].x - fresh.parts[j].picture[2].x, c.picture);
             for (const VerletPoint& q : part.joints) EXPECT_FLOAT_EQ(velocityY(q), c.velocity.y);
             for (const VerletPoint& q : part.boundPoints) EXPECT_FLOAT_EQ(velocityX(q), c.velocity.x);
         }
