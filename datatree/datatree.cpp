@@ -147,7 +147,7 @@ const std::string& DataEmptyText() { return EmptyText(); }
 DataValue::~DataValue() = default;
 
 void DataValue::operator delete(DataValue* p, std::destroying_delete_t) {
-  if (p == &SharedNull()) return;  // the shared null outlives every tree that met it
+  if (!p || p == &SharedNull()) return;  // the shared null outlives every tree that met it
   p->~DataValue();
   ::operator delete(p);
 }
@@ -284,29 +284,32 @@ DataValue* DataObject::clone() const { return CloneTree(this); }
 
 // ---- free helpers
 
+// A caller's root pointer that was never filled reads like an empty value.
+static const DataValue* Or(const DataValue* v) { return v ? v : &SharedNull(); }
+
 DataValue*& memberOf(DataValue*& slot, std::string_view key) {
   DataValue* v = slot;
-  if (v->type() != DATA_OBJECT && v->empty() && v->type() != DATA_NULL) {
+  if (!v || (v->type() != DATA_OBJECT && v->empty() && v->type() != DATA_NULL)) {
     delete v;
     slot = v = new DataObject;
   }
   return v->member(key);
 }
 
-void readValue(DataValue* const& slot, int& dest) { Extract(slot->text(), dest); }
-void readValue(DataValue* const& slot, float& dest) { Extract(slot->text(), dest); }
+void readValue(DataValue* const& slot, int& dest) { Extract(Or(slot)->text(), dest); }
+void readValue(DataValue* const& slot, float& dest) { Extract(Or(slot)->text(), dest); }
 
 void readValueOr(float fallback, float& dest, DataValue* const& slot) {
-  if (!Extract(slot->text(), dest)) dest = fallback;
+  if (!Extract(Or(slot)->text(), dest)) dest = fallback;
 }
 void readValueOr(float fallback, int& dest, DataValue* const& slot) {
-  if (!Extract(slot->text(), dest)) dest = FloatToInt(fallback);
+  if (!Extract(Or(slot)->text(), dest)) dest = FloatToInt(fallback);
 }
 void readValueOr(int fallback, int& dest, DataValue* const& slot) {
-  if (!Extract(slot->text(), dest)) dest = fallback;
+  if (!Extract(Or(slot)->text(), dest)) dest = fallback;
 }
 void readValueOr(int fallback, float& dest, DataValue* const& slot) {
-  if (!Extract(slot->text(), dest)) dest = static_cast<float>(fallback);
+  if (!Extract(Or(slot)->text(), dest)) dest = static_cast<float>(fallback);
 }
 
-void copyText(DataValue* const& slot, std::string& dest) { dest = slot->text(); }
+void copyText(DataValue* const& slot, std::string& dest) { dest = Or(slot)->text(); }

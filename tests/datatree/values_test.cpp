@@ -252,6 +252,26 @@ TEST(DataValues, HoldersOwnExactlyOneValue) {
   EXPECT_EQ(Written(tree2.get()), "{deep=[1,2,],},");
 }
 
+TEST(DataValues, ARawRootThatWasNeverFilledReadsAsEmpty) {
+  DataValue* unset = nullptr;
+  int n = 3;
+  readValue(unset, n);
+  readValueOr(4, n, unset);
+  EXPECT_EQ(n, 4);
+  DataValue* root = nullptr;
+  memberOf(root, "a")->setText("1");
+  EXPECT_EQ(root->find("a")->text(), "1");
+  std::istringstream in("[x]");
+  parseValue(in, root);  // replaces the object
+  EXPECT_EQ(root->at(0)->text(), "x");
+  delete root;
+  DataValue* parsed = nullptr;
+  std::istringstream again("{b=2}");
+  parseValue(again, parsed);
+  EXPECT_EQ(parsed->find("b")->text(), "2");
+  delete parsed;
+}
+
 TEST(DataValues, ArraysGrowAndShrink) {
   DataHolder arr(new DataArray);
   arr->resize(3);
