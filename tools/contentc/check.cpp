@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -62,18 +63,24 @@ struct Checker {
 
     // False (and a "missing" line) when the file cannot be read.
     bool Read(const std::string& rel, std::string& bytes) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(root + rel, ec)) {
+            Report(rel, "missing");
+            return false;
+        }
+        // Sized before reading, so a huge file is reported rather than loaded.
+        if (std::filesystem::file_size(root + rel, ec) > kMaxFile || ec) {
+            Report(rel, ec ? "cannot be read" : "larger than 64 MiB");
+            return false;
+        }
         std::ifstream in(root + rel, std::ios::binary);
         if (!in) {
-            Report(rel, "missing");
+            Report(rel, "cannot be read");
             return false;
         }
         std::ostringstream s;
         s << in.rdbuf();
         bytes = s.str();
-        if (bytes.size() > kMaxFile) {
-            Report(rel, "larger than 64 MiB");
-            return false;
-        }
         return true;
     }
 

@@ -87,8 +87,9 @@ struct Strict {
             const size_t start = i;
             while (i < s.size() && !IsBlank(s[i]) && !IsStructural(s[i])) ++i;
             if (i == start) return Fail("expected a key");
+            const std::string key = s.substr(start, i - start);
             Skip();
-            if (i >= s.size() || s[i] != '=') return Fail("expected '=' after the key " + s.substr(start, i - start));
+            if (i >= s.size() || s[i] != '=') return Fail("expected '=' after the key " + key);
             ++i;
             if (!Value() || !Separator('}')) return false;
         }
