@@ -60,17 +60,17 @@ TEST(SimRender, AFrameShowsTerrainCatHudAndMinimap) {
     LinkBuiltData(f);
     f.write("level", "{ area = 1 }");
     f.write("msg", "{}");
-    // A tunnel that climbs toward the right, 120 columns.
+    // A low tunnel that climbs toward the right, 120 columns: floor and roof both in view.
     std::vector<int> floor, ceiling;
     for (int c = 0; c < 120; ++c) {
-        floor.push_back(50 - c / 8);
-        ceiling.push_back(20 - c / 12);
+        floor.push_back(33 - c / 8);
+        ceiling.push_back(25 - c / 10);
     }
     f.writeBitmap(1, floor, ceiling, 60);
     f.write("1.area", "{ type = 2, posx = 30, messages = [ \"\x82\xcd\x82\xa2\" ] }");
     std::string shot = f.path("frame.png");
-    SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "60", "--render", "--shot",
-                         "60:" + shot});
+    SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "100", "--render", "--shot",
+                         "100:" + shot});
     ASSERT_EQ(run.status, 0) << run.err;
     Json last = run.last();
     EXPECT_TRUE(last.has("frame_us"));
@@ -87,13 +87,24 @@ TEST(SimRender, AFrameShowsTerrainCatHudAndMinimap) {
     // "LIFE FORCE" in red above the life bar; the bar itself, all green at full life.
     EXPECT_GT(Count(img, 46, 390, 200, 416, red), 40);
     EXPECT_GT(Count(img, 40, 409, 600, 413, green), 500);
-    // "TIME:178" in white at the top left.
+    // "TIME:177" in white at the top left.
     EXPECT_GT(Count(img, 14, 2, 130, 32, bright), 30);
-    // The minimap: grey floor and ceiling lines twice the terrain's rows down the top band.
-    EXPECT_GT(Count(img, 200, 60, 440, 104, notClear), 100);
-    // The cat at the centre of the screen and the terrain under it.
-    EXPECT_GT(Count(img, 300, 220, 340, 260, notClear), 200);
-    EXPECT_GT(Count(img, 0, 300, 640, 400, notClear), 5000);
+    // The minimap, centred and two pixels per column: its grey outline spans 2 W = 238 pixels.
+    // Its lines are one pixel thin: brighter than the picture three rows above and below.
+    auto thinLines = [&](int x) {
+        int n = 0;
+        for (int y = 8; y < 100; ++y) {
+            int v = img.at(x, y)[1];
+            if (v > img.at(x, y - 3)[1] + 25 && v > img.at(x, y + 3)[1] + 25) ++n;
+        }
+        return n;
+    };
+    for (int x : {230, 320, 400}) EXPECT_GE(thinLines(x), 1) << "minimap at x " << x;
+    for (int x : {150, 480}) EXPECT_EQ(thinLines(x), 0) << "outside the minimap at x " << x;
+    // The cat at the centre of the screen, the ground under it and the roof above.
+    EXPECT_GT(Count(img, 300, 220, 340, 260, bright), 800);
+    EXPECT_GT(Count(img, 0, 300, 640, 400, notClear), 40000);
+    EXPECT_GT(Count(img, 0, 60, 640, 200, notClear), 1000);
 }
 
 }  // namespace
