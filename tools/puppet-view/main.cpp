@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,12 +27,14 @@ const char* kUsage =
     "  --ticks N              ticks to step before the screenshot (default 100)\n"
     "  --flip                 mirror the puppet once (flipPuppet)\n"
     "  --scale S              scalePuppet with S\n"
-    "  --zoom Z               magnify the view about the puppet (default 1)\n"
+    "  --zoom Z               pixels per world unit (default 40, as the game's camera)\n"
     "  --circles              outline hit circles, joints and the reference square\n"
     "keys: Space/Right next pose, Left previous pose, T pose timer on/off,\n"
     "      F flip, S next scale (1, 1.5, 2, 0.5), C outlines, P pause, Escape quit\n";
 
 constexpr Vec2 kScreenCentre{320, 240};
+constexpr float kMarkRadius = 0.08f;  // joints, in world units
+constexpr float kFarPicture = 2.0f;   // beyond this from the body, placement needs many frames
 constexpr int kPoseTicks = 100;  // 2 s per pose when the timer switches them
 constexpr float kScales[] = {1.0f, 1.5f, 2.0f, 0.5f};
 constexpr float kDepth = -1.0f;  // where enemies draw
@@ -45,7 +48,7 @@ struct Viewer {
     bool flipped = false;
     int scaleIndex = 0;
     float scale = 1.0f;
-    float zoom = 1.0f;
+    float zoom = 40.0f;
     bool circles = false;
     bool timer = true;
     bool paused = false;
@@ -89,9 +92,17 @@ void loadPuppet(bool report) {
                 std::fprintf(stderr, "puppet-view: link %zu names part %d joint %d and part %d joint %d; skipped\n",
                              i, l.partA, l.jointA, l.partB, l.jointB);
         }
+        for (size_t i = 0; i < p.parts.size(); ++i) {
+            // Placement pulls a picture corner along lines to the four body
+            // corners; far from a body of side 1 that barely fixes its angle.
+            float far = 0;
+            for (const PictureCorner& c : p.parts[i].picture) far = std::max(far, std::hypot(c.x, c.y));
+            if (far > kFarPicture)
+                std::fprintf(stderr, "puppet-view: part %zu's picture reaches %.1f from its body; "
+                             "it will lag behind fast motion (keep it within %.0f)\n", i, far, kFarPicture);
+        }
         std::printf("%s: %zu parts, %zu links\n", viewer.model.c_str(), p.parts.size(), p.links.size());
     }
-    shiftPuppet(p, kScreenCentre);
     if (viewer.flipped) flipPuppet(p);
     if (viewer.scale != 1.0f) scalePuppet(p, viewer.scale);
     if (!viewer.poses.empty()) {
@@ -105,7 +116,7 @@ void tick() {
     Puppet& p = viewer.puppet;
     stepPuppet(p);
     // Keep the figure in view; shifting keeps its velocity, so motion still shows.
-    shiftPuppet(p, kScreenCentre - puppetCenter(p));
+    shiftPuppet(p, Vec2{} - puppetCenter(p));
     if (viewer.timer && viewer.poses.size() > 1 && ++viewer.ticksInPose >= kPoseTicks) usePose(viewer.pose + 1);
 }
 
@@ -122,7 +133,7 @@ void drawOutlines() {
     const Puppet& p = viewer.puppet;
     RenderBindTexture(0);
     RenderBlend(1);
-    glLineWidth(1.0f);
+    glLineWidth(1.5f);
     RenderColor(1, 0.9f, 0.2f, 0.6f);  // the reference square
     glBegin(GL_LINE_LOOP);
     for (const VerletPoint& c : p.poseFrame.corners) RenderVertex(c.x, c.y, kDepth);
@@ -135,17 +146,18 @@ void drawOutlines() {
             outline(part.boundPoints[b].x, part.boundPoints[b].y, part.boundRadii[b], 24);
         }
         RenderColor(0.2f, 1, 1, 0.9f);
-        for (const VerletPoint& j : part.joints) outline(j.x, j.y, 0.5f, 6);
+        for (const VerletPoint& j : part.joints) outline(j.x, j.y, kMarkRadius, 6);
     }
     RenderColor(1, 1, 1, 1);
 }
 
 void drawFrame() {
     RenderClear(0.16f, 0.18f, 0.22f);
+    // As the stage's camera: the world origin (where the puppet is kept) at
+    // the screen centre, zoom pixels per world unit.
     glPushMatrix();
     RenderTranslate(kScreenCentre.x, kScreenCentre.y, 0);
-    RenderScale(viewer.zoom, viewer.zoom, 1);
-    RenderTranslate(-kScreenCentre.x, -kScreenCentre.y, 0);
+    RenderScale(viewer.zoom);
     drawPuppet(viewer.puppet, kDepth, 1.0f);
     if (viewer.circles) drawOutlines();
     glPopMatrix();
@@ -245,8 +257,17 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (!screenshot.empty()) {
-        for (int i = 0; i < ticks; ++i) tick();
+        // The game places the pictures in every frame it draws; so does this.
+        for (int i = 0; i < ticks; ++i) {
+            tick();
+            for (PuppetPart& part : viewer.puppet.parts) placePicture(part);
+        }
+        // The transform the main loop puts around every frame: z = 0 is one unit per pixel.
+        glPushMatrix();
+        glScalef(1000, 1000, 2.25f);
+        glTranslatef(-320, -240, 0);
         drawFrame();
+        glPopMatrix();
         glFinish();
         if (!WriteFramePng(screenshot)) {
             std::fprintf(stderr, "puppet-view: cannot write %s\n", screenshot.c_str());
