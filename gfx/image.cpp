@@ -276,9 +276,13 @@ bool ReadPng(DibImage& image, std::istream& in)
     PngReader reader{&in};
     png_set_read_fn(s.png, &reader, PngRead);
     png_set_user_limits(s.png, kMaxImageSide, kMaxImageSide);
-    // Ancillary chunks are never needed; a huge one must not become a huge buffer.
     png_set_chunk_malloc_max(s.png, 8u << 20);
     png_set_chunk_cache_max(s.png, 128);
+    // None of the ancillary chunks is used, and the library would buffer a
+    // text chunk of any declared length: skip them all unread.
+    static const png_byte ignored[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                      "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, ignored, static_cast<int>(sizeof ignored / 5));
     if (!ReadPngRows(s, image)) {
         Release(image);
         return false;

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstring>
 #include <map>
@@ -474,6 +478,52 @@ TEST(DibImage, BrokenPngGivesNoPixels)
         EXPECT_EQ(im.bits, nullptr) << c.what;
         EXPECT_EQ(im.bitCount, 0) << c.what;
     }
+}
+
+namespace {
+
+std::string Chunk(const std::string& type, const std::string& data, uint32_t length)
+{
+    std::string c;
+    for (int i = 3; i >= 0; --i)
+        c.push_back(static_cast<char>(length >> (8 * i)));
+    c += type + data;
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(c.data() + 4), static_cast<uInt>(c.size() - 4)));
+    for (int i = 3; i >= 0; --i)
+        c.push_back(static_cast<char>(crc >> (8 * i)));
+    return c;
+}
+
+long PeakResidentKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+// A text chunk that claims a gigabyte must be skipped, not buffered: read it
+// in a child and see how far its resident memory peaked.
+TEST(DibImage, HugeAncillaryChunkIsNotBuffered)
+{
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += Chunk("IHDR", std::string("\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 13), 13);
+    for (const char* type : {"zTXt", "iTXt", "tEXt", "iCCP", "sPLT"})
+        png += Chunk(type, "key\0\0data", 0x3FFFFFFF).substr(0, 20);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const long before = PeakResidentKb();
+        bool ok = true;
+        DibImage im = ReadPngBytes(png, &ok);
+        if (ok || im.bits)
+            _exit(3);
+        _exit(PeakResidentKb() - before > 64 * 1024 ? 4 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 namespace {
