@@ -1,5 +1,35 @@
-// frontend.h -- the one frame function the main loop calls every tick.
+// frontend.h -- the frame function the main loop calls every tick, and the title screen it shows.
 #pragma once
+#include <string>
+#include <string_view>
 
 // Shows the title screen or runs the active stage for one tick.
 void FrontEndFrame();
+// Draws and runs the title screen for one tick.
+void TitleFrame();
+
+// Whether this tick's mouse position lies in the rectangle, edges included.
+bool HitTest(float x, float y, float w, float h);
+
+// Menu entries: each draws itself at row y and returns true when the left
+// button was released over it this tick.
+bool DifficultyItem(std::u16string_view text, float y);
+bool CreditItem(std::u16string_view text, float y);
+bool ScreenSwitchItem(std::u16string_view text, float y);
+
+// "のこりTIME%dでクリアずみ" for a stored time: whole seconds, truncated toward zero.
+std::u16string ClearTimeText(int ms);
+
+// Difficulty names in level order: entry i starts level i + 1.
+extern const std::u16string_view kDifficultyNames[6];
+
+// One credit line of the title screen and the address it opens.
+struct CreditLine {
+    std::u16string_view text;
+    const char* url;  // a web address, or a file under the run directory ("data/...")
+};
+extern const CreditLine kCreditLines[3];
+
+// Cursor shape the entries ask for this tick: 1 the arrow, 2 the pointing hand.
+enum CursorKind : int { CURSOR_ARROW = 1, CURSOR_POINT = 2 };
+extern int cursor_kind;
