@@ -233,17 +233,26 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        std::fprintf(stderr, "puppet-view: SDL_Init failed: %s\n", SDL_GetError());
-        return 1;
-    }
     // Textures only: the viewer draws no text, so no font is made.
     VideoHooks hooks;
     hooks.reloadTextures = ReloadTextures;
     hooks.deleteTextures = DeleteTextures;
     SetVideoHooks(hooks);
-    InitVideo();
-    if (!SDL_GetVideoSurface()) {
+    // A busy X server now and then refuses a client that connects together
+    // with others (parallel tests), and SDL would fall back to a text driver;
+    // a moment later it accepts.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    bool window = false;
+    for (int attempt = 0; attempt < 10 && !window; ++attempt) {
+        if (attempt > 0) {
+            SDL_Quit();
+            SDL_Delay(100);
+        }
+        if (SDL_Init(SDL_INIT_VIDEO) < 0) continue;
+        InitVideo();
+        window = SDL_GetVideoSurface() != nullptr;
+    }
+    if (!window) {
         std::fprintf(stderr, "puppet-view: no OpenGL window: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;
