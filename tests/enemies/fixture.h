@@ -1,7 +1,8 @@
-// fixture.h -- small puppets, a flat tunnel and a stand-in player for the enemy tests.
+// fixture.h -- the enemy tests' working directory of small puppets, the stage around a stand-in player, pose names.
 #pragma once
 #include "actors/actor.h"
 #include "actors/puppet_enemy.h"
+#include "scene.h"
 
 #include <string>
 
@@ -12,13 +13,6 @@ struct StandIn : Actor {
         mask = SIDE_ENEMY;
     }
 };
-
-// The flat tunnel of every test: 200 columns, ceiling near row 10, floor near row 50.
-constexpr int FIXTURE_COLUMNS = 200;
-constexpr float FIXTURE_CEILING = 10.0f;
-constexpr float FIXTURE_FLOOR = 50.0f;
-// Parts of the last boss's fixture (its mouth is part 14); every other puppet has 3.
-constexpr int FIXTURE_BOSS_PARTS = 15;
 
 // Builds the fixture puppets in a fresh temporary directory (once per process) and
 // makes it the working directory; the pose cache is keyed by path, so it stays.

@@ -1,0 +1,20 @@
+// scene.h -- fixture puppets and the flat tunnel, shared by the enemy tests and the enemy benchmark (no test framework).
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The flat tunnel: 200 columns, ceiling near row 10, floor near row 50.
+constexpr int FIXTURE_COLUMNS = 200;
+constexpr float FIXTURE_CEILING = 10.0f;
+constexpr float FIXTURE_FLOOR = 50.0f;
+// Parts of the last boss's fixture (its mouth is part 14); every other puppet has 3.
+constexpr int FIXTURE_BOSS_PARTS = 15;
+
+// Writes a small puppet for every enemy type under root/data/puppets: parts with
+// a soft and a hard hit circle, chained joints, and every pose file the type
+// names, each pose slightly different. Returns the game names of the pose files
+// ("data\puppets\mask\w0.pose"), or an empty list when a file cannot be written.
+std::vector<std::string> WriteFixturePuppets(const std::filesystem::path& root);
+// Builds the process-wide terrain as the flat tunnel.
+void BuildFixtureTunnel();
