@@ -190,7 +190,7 @@ void FixtureLevel::writeBitmap(int area, const std::vector<int>& floor, const st
         for (int c = 0; c < w; ++c) {
             bool open = row >= ceiling[c] && row <= floor[c];
             // Open space is marked by an odd blue byte.
-            line += open ? "\xFF\xFF\xFF" : std::string("\x00\x40\x80", 3);
+            line.append(open ? "\xFF\xFF\xFF" : "\x00\x40\x80", 3);
         }
         line.resize(rowBytes, '\0');
         bmp += line;
@@ -209,9 +209,16 @@ std::string SimBinary() { return std::string(ZUB_BIN_DIR) + "/zubravel-sim"; }
 SimRun RunSim(const std::vector<std::string>& args, const std::string& env) {
     std::string errFile = (fs::temp_directory_path() / ("zubsim-err-" + std::to_string(getpid()))).string();
     std::string cmd = env.empty() ? "" : env + " ";
-    cmd += "'" + SimBinary() + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>'" + errFile + "'";
+    // Appended piece by piece: GCC 12 warns falsely on "literal" + string here.
+    for (const std::string& piece : {std::string("'"), SimBinary(), std::string("'")}) cmd += piece;
+    for (const std::string& a : args) {
+        cmd += " '";
+        cmd += a;
+        cmd += "'";
+    }
+    cmd += " 2>'";
+    cmd += errFile;
+    cmd += "'";
     SimRun run;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return run;

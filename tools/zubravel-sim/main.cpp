@@ -116,7 +116,10 @@ void InPixelSpace(F&& draw) {
 int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
     if (options.save) LoadSaveFile();
     if (options.render) {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        // A display server that was only just started may refuse the first connection.
+        int tries = 0;
+        while (SDL_Init(SDL_INIT_VIDEO) != 0 && ++tries < 5) SDL_Delay(200);
+        if (tries == 5) {
             std::fprintf(stderr, "zubravel-sim: SDL_Init failed: %s\n", SDL_GetError());
             return 1;
         }
