@@ -7,8 +7,8 @@
 
 #include <GL/gl.h>
 
-#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -31,7 +31,11 @@ void UploadFile(std::string_view fileName)
 {
     DibImage image;
     {
-        std::ifstream file(NativePath(fileName), std::ios::binary);
+        // Only regular files of bounded size: a pipe or device named like a
+        // picture must not stall the game.
+        std::string bytes;
+        ReadGameFile(fileName, bytes);
+        std::istringstream file(std::move(bytes));
         ReadPng(image, file);
     }
     GLenum format = 0;
