@@ -1,0 +1,213 @@
+// title.cpp -- the frame function, the title screen and its immediate-mode menu entries.
+#include "frontend/frontend.h"
+
+#include "audio/audio.h"
+#include "frontend/save.h"
+#include "gfx/text.h"
+#include "gfx/texture.h"
+#include "platform/links.h"
+#include "shell/input.h"
+#include "shell/render.h"
+#include "shell/video.h"
+#include "stage/stage.h"
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+const std::u16string_view kDifficultyNames[6] = {
+    u"ちょーかんたん", u"かんたん", u"ふつう", u"むずかしい", u"ちょーむずかしい", u"ふぁいなる",
+};
+
+// Everything in data/ is our own work except what these name: the music is heard
+// through the TimGM6mb soundfont and every sound effect is made by SoX. The makers
+// have no web page of their own, so their line opens the credits shipped in data/.
+const CreditLine kCreditLines[3] = {
+    {u"つくったひと ZUBRAVELチーム", "data/CREDITS.md"},
+    {u"BGMそざい TimGM6mbさま", "https://packages.debian.org/timgm6mb-soundfont"},
+    {u"SEそざい SoXさま", "https://sourceforge.net/projects/sox/"},
+};
+
+int cursor_kind = CURSOR_ARROW;
+
+namespace {
+
+constexpr std::u16string_view kHeading = u"ZUBRAVEL  ずぶらべる";
+constexpr std::u16string_view kScreenSwitch = u"スクーンきりかえ";
+constexpr const char* kTitlePicture = "data\\title.png";
+constexpr const char* kBellSound = "data\\ms\\BellI2@22wav.wav";
+
+struct Colour {
+    float r, g, b;
+};
+
+// The look of one kind of menu entry: where it is hit, where and how it is drawn.
+struct EntryStyle {
+    float hitX, hitW;
+    int halign;
+    float textX;
+    Colour rest, hot;
+};
+
+constexpr EntryStyle kDifficultyStyle{100, 500, 1, 600, {0.6f, 0.6f, 1.0f}, {0.25f, 0.25f, 1.0f}};
+constexpr EntryStyle kCreditStyle{100, 500, 1, 600, {0.6f, 1.0f, 0.6f}, {0.5f, 1.0f, 0.25f}};
+constexpr EntryStyle kSwitchStyle{50, 300, 0, 50, {0.5f, 0.5f, 0.5f}, {0.8f, 0.8f, 0.8f}};
+
+bool MenuEntry(const EntryStyle& style, std::u16string_view text, float y) {
+    RenderBlend(1);
+    SetTextSize(24);
+    const bool over = HitTest(style.hitX, y, style.hitW, 24);
+    const bool down = MouseButtonAgo(MOUSE_LEFT, 0);
+    float shift = 0;
+    Colour c = style.rest;
+    if (over) {
+        cursor_kind = CURSOR_POINT;
+        shift = down ? 2.0f : 1.0f;  // pressed looks pushed further in than hovered
+        c = style.hot;
+    }
+    DrawShadowText(style.halign, text, style.textX + shift, y + shift, c.r, c.g, c.b);
+    // Released over the entry this tick, wherever the press began.
+    return over && !down && MouseButtonAgo(MOUSE_LEFT, 1);
+}
+
+// A pointing hand, 16 x 16: X black, . white, blank see-through.
+constexpr const char* kHandArt[16] = {
+    "     XX         ",
+    "    X..X        ",
+    "    X..X        ",
+    "    X..X        ",
+    "    X..XXX      ",
+    "    X..X..XXX   ",
+    "    X..X..X..XX ",
+    " XX X..X..X..X.X",
+    "X..XX........X.X",
+    "X...X..........X",
+    " X.............X",
+    "  X............X",
+    "  X...........X ",
+    "   X..........X ",
+    "    X........X  ",
+    "    XXXXXXXXXX  ",
+};
+
+SDL_Cursor* HandCursor() {
+    static SDL_Cursor* hand = [] {
+        uint8_t data[32] = {}, mask[32] = {};
+        for (int row = 0; row < 16; ++row)
+            for (int col = 0; col < 16; ++col) {
+                const char ch = kHandArt[row][col];
+                const int byte = row * 2 + col / 8;
+                const uint8_t bit = static_cast<uint8_t>(0x80 >> (col % 8));
+                if (ch == 'X') data[byte] |= bit;
+                if (ch != ' ') mask[byte] |= bit;
+            }
+        return SDL_CreateCursor(data, mask, 16, 16, 5, 0);
+    }();
+    return hand;
+}
+
+// Shows the shape the entries asked for; only with a window, and only on a change.
+void ApplyCursor() {
+    static SDL_Cursor* arrow = nullptr;
+    static int shown = CURSOR_ARROW;
+    if (cursor_kind == shown || !SDL_GetVideoSurface()) return;
+    if (!arrow) arrow = SDL_GetCursor();
+    SDL_Cursor* want = cursor_kind == CURSOR_POINT ? HandCursor() : arrow;
+    if (want) SDL_SetCursor(want);
+    shown = cursor_kind;
+}
+
+// Web addresses go to the browser as they are; a file of ours is opened by its full path.
+void OpenCredit(const CreditLine& line) {
+    std::string target = line.url;
+    if (target.find("://") == std::string::npos) {
+        std::error_code ec;
+        const auto full = std::filesystem::absolute(target, ec);
+        if (!ec) target = full.string();
+    }
+    OpenLink(target);
+}
+
+void DrawTitlePicture() {
+    const unsigned name = LoadTexture(kTitlePicture);
+    RenderBindTexture(name);
+    glBegin(GL_TRIANGLE_STRIP);
+    RenderTexCoord(0, 0);
+    RenderVertex(64, 224, 0);
+    RenderTexCoord(1, 0);
+    RenderVertex(320, 224, 0);
+    RenderTexCoord(0, 1);
+    RenderVertex(64, 480, 0);
+    RenderTexCoord(1, 1);
+    RenderVertex(320, 480, 0);
+    glEnd();
+}
+
+}  // namespace
+
+std::u16string ClearTimeText(int ms) {
+    long long seconds = ms / 1000;  // truncates toward zero, so -999 .. 999 all read 0
+    std::u16string digits;
+    const bool negative = seconds < 0;
+    unsigned long long v = negative ? static_cast<unsigned long long>(-seconds) : seconds;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + v % 10));
+        v /= 10;
+    } while (v);
+    if (negative) digits.insert(digits.begin(), u'-');
+    return u"のこりTIME" + digits + u"でクリアずみ";
+}
+
+bool HitTest(float x, float y, float w, float h) {
+    const Vec2 m = MousePosAgo(0);
+    return x <= m.x && m.x <= x + w && y <= m.y && m.y <= y + h;
+}
+
+bool DifficultyItem(std::u16string_view text, float y) { return MenuEntry(kDifficultyStyle, text, y); }
+bool CreditItem(std::u16string_view text, float y) { return MenuEntry(kCreditStyle, text, y); }
+bool ScreenSwitchItem(std::u16string_view text, float y) { return MenuEntry(kSwitchStyle, text, y); }
+
+void TitleFrame() {
+    RenderDepthWrite(true);
+    glClearDepth(1.0);
+    glClearColor(0.99f, 0.99f, 0.99f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    RenderColor(1, 1, 1, 1);
+    RenderBlend(1);
+
+    DrawTitlePicture();
+
+    SetTextSize(32);
+    DrawShadowText(2, kHeading, 320, 62, 1.0f, 0.5f, 0.5f);
+
+    int chosen = 0;
+    for (int i = 0; i < 6; ++i) {
+        const float y = 128.0f + 26.0f * i;
+        // The harder levels open one by one as the level before is cleared.
+        if ((i < 3 || ClearTimes[i - 1] != 0) && DifficultyItem(kDifficultyNames[i], y)) chosen = i + 1;
+        if (ClearTimes[i] != 0) DrawShadowText(0, ClearTimeText(ClearTimes[i]), 16, y, 1, 0, 0);
+    }
+    if (chosen) {
+        PlaySound(kBellSound);
+        StartLevel(chosen);
+        stage_active = true;
+    }
+
+    if (ScreenSwitchItem(kScreenSwitch, 300)) ToggleFullscreen();
+
+    for (int i = 0; i < 3; ++i)
+        if (CreditItem(kCreditLines[i].text, 360.0f + 40.0f * i)) OpenCredit(kCreditLines[i]);
+}
+
+void FrontEndFrame() {
+    cursor_kind = CURSOR_ARROW;
+    if (!stage_active)
+        TitleFrame();
+    else
+        StageFrame();
+    ApplyCursor();
+}
