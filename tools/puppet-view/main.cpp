@@ -196,6 +196,7 @@ void frame() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // pose changes show as they happen
     std::string screenshot;
     int ticks = 100;
     float scale = 1.0f;
