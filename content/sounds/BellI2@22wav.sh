@@ -7,4 +7,4 @@ sox -R -m \
   "$(p 0.5 5800 0.48 0.22)" \
   "$(p 1.1 1574 1.08 0.5)" \
   "|sox -R -n -r 22050 -c 1 -p synth 0.03 whitenoise vol 0.2 highpass 3000 fade t 0 0.03 0.03" \
-  -r 22050 -c 1 -b 16 "$1" gain -n -1
+  -r 22050 -c 1 -b 16 "$1" gain -n -3

@@ -7,4 +7,4 @@ sox -R -m \
   "$(p 0.3 5230 0.5)" \
   "$(p 0.2 6890 0.3)" \
   "|sox -R -n -r 16000 -c 1 -p synth 0.015 whitenoise vol 0.3 highpass 4000" \
-  -r 16000 -c 1 -b 16 "$1" gain -n -1
+  -r 16000 -c 1 -b 16 "$1" gain -n -3

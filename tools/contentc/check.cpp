@@ -59,7 +59,12 @@ struct Checker {
             if (c == '/') c = '\\';
         return name;
     }
-    void Report(const std::string& rel, const std::string& what) { problems.push_back(GameName(rel) + ": " + what); }
+    std::set<std::string> reported;  // a part named a thousand times is reported once
+
+    void Report(const std::string& rel, const std::string& what) {
+        std::string line = GameName(rel) + ": " + what;
+        if (reported.insert(line).second) problems.push_back(std::move(line));
+    }
 
     // False (and a "missing" line) when the file cannot be read.
     bool Read(const std::string& rel, std::string& bytes) {

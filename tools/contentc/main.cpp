@@ -49,7 +49,7 @@ int Tree(const std::string& source, const std::string& outPath) {
         return 1;
     }
     if (!CompileTree(text, out, error)) {
-        std::cerr << source << ":" << error << "\n";
+        std::cerr << source << ": " << error << "\n";
         return 1;
     }
     if (!WriteFile(outPath, out.data(), out.size())) {
@@ -67,7 +67,7 @@ int Bitmap(const std::string& source, const std::string& outPath) {
     }
     AreaProfile profile;
     if (!ParseProfile(text, profile, error)) {
-        std::cerr << source << ":" << error << "\n";
+        std::cerr << source << ": " << error << "\n";
         return 1;
     }
     const std::vector<uint8_t> bmp = WriteAreaBmp(profile);

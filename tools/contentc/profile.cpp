@@ -39,7 +39,8 @@ bool ParseProfile(const std::string& text, AreaProfile& profile, std::string& er
     std::vector<Key> keys;
     profile = {};
     auto fail = [&](const std::string& what) {
-        error = "line " + std::to_string(lineNo) + ": " + what;
+        // Faults of the whole table (width, missing lines) have no line of their own.
+        error = lineNo ? "line " + std::to_string(lineNo) + ": " + what : what;
         return false;
     };
     while (std::getline(in, raw)) {
