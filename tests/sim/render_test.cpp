@@ -42,22 +42,10 @@ int Count(const Image& img, int x0, int y0, int x1, int y1, F&& test) {
     return n;
 }
 
-// Pictures, sounds and the font of the built data directory, so the frame looks as in the game.
-void LinkBuiltData(const FixtureLevel& f) {
-    fs::path built = fs::path(ZUB_RUN_DIR) / "data";
-    std::error_code ec;
-    if (!fs::is_directory(built, ec)) return;
-    for (const auto& entry : fs::directory_iterator(built, ec)) {
-        std::string name = entry.path().filename().string();
-        if (name == "levels" || name == "save") continue;
-        fs::create_symlink(entry.path(), fs::path(f.root()) / "data" / name, ec);
-    }
-}
-
 TEST(SimRender, AFrameShowsTerrainCatHudAndMinimap) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    // No pictures in the fixture: terrain and cat draw in plain colours, which the checks below rely on.
     FixtureLevel f;
-    LinkBuiltData(f);
     f.write("level", "{ area = 1 }");
     f.write("msg", "{}");
     // A low tunnel that climbs toward the right, 120 columns: floor and roof both in view.
