@@ -22,5 +22,9 @@ bool PumpEvents();
 Vec2 MousePosAgo(int n);
 // A button bit n samples ago; bit must be below 32 (std::out_of_range otherwise).
 bool MouseButtonAgo(int bit, int n);
-// Enters one sample as the main loop takes it; the simulator and tests feed input here.
+// Enters one sample as the main loop takes it (advance the ring, store the
+// position, rewrite bits MOUSE_LEFT and MOUSE_RIGHT from buttons, keep the
+// others); the simulator and tests feed input here.
 void PushMouseSample(float x, float y, uint32_t buttons);
+// The ring bits of an SDL button mask: left from bit 0, right from bit 2 (middle ignored).
+uint32_t MouseBitsFromSdlMask(uint8_t mask);
