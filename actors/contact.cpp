@@ -57,19 +57,28 @@ void PairContacts(Actor& a, Actor& b)
 {
     if ((a.mask & b.kind) == 0 && (b.mask & a.kind) == 0)
         return;
-    for (size_t k = 0; k < a.circleList().size(); ++k) {
-        for (size_t l = 0; l < b.circleList().size(); ++l) {
-            if (k >= a.circleList().size())
-                return;
-            const HitCircle ca = CircleAt(a, k);
-            const HitCircle cb = CircleAt(b, l);
+    const std::vector<HitCircle>* as = &a.circleList();
+    const std::vector<HitCircle>* bs = &b.circleList();
+    for (size_t k = 0; k < as->size(); ++k) {
+        for (size_t l = 0; l < bs->size() && k < as->size(); ++l) {
+            const HitCircle& ca = (*as)[k];
+            const HitCircle& cb = (*bs)[l];
+            const float reach = ca.radius + cb.radius;
             const float dx = ca.x - cb.x, dy = ca.y - cb.y;
-            if (!(std::sqrt(dx * dx + dy * dy) < ca.radius + cb.radius))
+            // The distance is never below |dx| or |dy|, so this skips the square
+            // root without changing a single outcome.
+            if (!(std::fabs(dx) < reach && std::fabs(dy) < reach))
+                continue;
+            if (!(std::sqrt(dx * dx + dy * dy) < reach))
                 continue;
             if ((a.mask & b.kind) != 0)
                 a.touch(static_cast<int>(k), b, static_cast<int>(l));
-            if ((b.mask & a.kind) != 0 && l < b.circleList().size() && k < a.circleList().size())
+            as = &a.circleList();  // a touch may have rebuilt either list
+            bs = &b.circleList();
+            if ((b.mask & a.kind) != 0 && l < bs->size() && k < as->size())
                 b.touch(static_cast<int>(l), a, static_cast<int>(k));
+            as = &a.circleList();
+            bs = &b.circleList();
         }
     }
 }

@@ -195,13 +195,12 @@ void DrawSurface(const std::vector<float>& height, const std::vector<float>& wea
 // Front face at z = 0: lit along the surface edge, fading to black `reach` rows
 // into the rock (sign: +1 down for the floor, -1 up for the roof), with tapering
 // margins beyond both ends.
-void DrawFrontFace(const std::vector<float>& height, const std::vector<TerrainLine>& lines,
-                   float shadeScale, float sign)
+void DrawFrontFace(const std::vector<float>& height, const std::vector<TerrainLine>& lines, float sign)
 {
     const int n = static_cast<int>(height.size());
     glBegin(GL_TRIANGLE_STRIP);
     float f = 5.0f;
-    const float e0 = shadeScale * Shade(lines.front());
+    const float e0 = Shade(lines.front());
     for (int q = 0; q >= -5; --q) {
         const float u = SKIRT_U[(q + 5) % 5];
         Vertex(e0, e0, e0, u, 0.5f, static_cast<float>(q), height[0], 0.0f);
@@ -209,13 +208,13 @@ void DrawFrontFace(const std::vector<float>& height, const std::vector<TerrainLi
         f *= 0.6f;
     }
     for (int i = 0; i <= n - 2; ++i) {
-        const float e = shadeScale * Shade(lines[static_cast<size_t>(i)]);
+        const float e = Shade(lines[static_cast<size_t>(i)]);
         const float u = SKIRT_U[i % 5];
         Vertex(e, e, e, u, 0.5f, static_cast<float>(i), height[static_cast<size_t>(i)], 0.0f);
         Vertex(0, 0, 0, u, 1.0f, static_cast<float>(i), height[static_cast<size_t>(i)] + sign * 5.0f, 0.0f);
     }
     f = 5.0f;
-    const float eLast = shadeScale * Shade(lines.back());
+    const float eLast = Shade(lines.back());
     const float last = height[static_cast<size_t>(n - 1)];
     for (int i = n - 1; i <= n + 3; ++i) {
         const float u = SKIRT_U[i % 5];
@@ -237,9 +236,9 @@ void DrawTerrain(const Terrain& t)
     RenderBlend(0);
     BindTexture(LoadTexture("data\\ground.png"));
     DrawSurface(t.floor, t.floor_wear, t.floor_lines, 1.0f, false);
-    DrawFrontFace(t.floor, t.floor_lines, 1.0f, 1.0f);
+    DrawFrontFace(t.floor, t.floor_lines, 1.0f);
     DrawSurface(t.ceiling, t.ceiling_wear, t.ceiling_lines, 0.75f, true);
-    DrawFrontFace(t.ceiling, t.ceiling_lines, 0.75f, -1.0f);
+    DrawFrontFace(t.ceiling, t.ceiling_lines, -1.0f);
     BindTexture(0);
 }
 
