@@ -143,10 +143,21 @@ protected:
             why = "cannot enter the scratch folder";
             return;
         }
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            why = std::string("no display: ") + SDL_GetError();
-            return;
+        // Only a real X display will do: SDL would otherwise fall back to a text-mode driver.
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+        // The shared X server resets when its last client leaves, and refuses
+        // connections meanwhile: try again for a couple of seconds.
+        bool opened = false;
+        for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
+            opened = SDL_Init(SDL_INIT_VIDEO) == 0;
+            if (!opened) {
+                why = std::string("no display: ") + SDL_GetError();
+                SDL_Quit();
+                usleep(100000);
+            }
         }
+        if (!opened)
+            return;
         RegisterFontFile(FontFile());
         InstallGfxVideoHooks();
         InitVideo();
