@@ -7,7 +7,9 @@
 #include "world_fixture.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 using namespace world_test;
 
@@ -200,4 +202,58 @@ TEST_F(PlayerTest, SettlesUprightOnTheFloor)
     EXPECT_EQ(cat->centerX, b.points[4].x);
     EXPECT_EQ(cat->size, 4.0f);
     EXPECT_EQ(cat->circles[0].y, b.points[4].y);
+}
+
+namespace {
+
+// FNV-1a over the bytes of the floats that make up the world.
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void add(float f)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xFF)) * 1099511628211ull;
+    }
+    void add(const SoftBody& b)
+    {
+        for (const BodyPoint& p : b.points) { add(p.x); add(p.y); add(p.px); add(p.py); }
+    }
+};
+
+}  // namespace
+
+// A scripted minute of play, twice: every float ends the same to the last bit.
+TEST_F(PlayerTest, SameInputSameWorld)
+{
+    auto run = [&] {
+        SetUp();
+        uint64_t trace = 0;
+        for (int tick = 0; tick < 600; ++tick) {
+            const float angle = static_cast<float>(tick) * 0.05f;
+            uint32_t buttons = 0;
+            if (tick % 70 < 3) buttons |= LEFT;
+            if (tick % 120 > 40) buttons |= RIGHT;
+            PushMouseSample(320 + 200 * std::cos(angle), 240 + 150 * std::sin(angle), buttons);
+            StepEffects();
+            StepTerrain(GameTerrain);
+            RunContactPass(stage.actors, GameTerrain);
+            Digest d;
+            d.add(cat->cat);
+            d.add(cat->mainCannon);
+            for (auto& a : stage.actors) { d.add(a->centerX); d.add(a->centerY); }
+            for (const ParticleSlot& s : smokePool.slots) if (s.active) d.add(s.body);
+            for (float f : GameTerrain.floor) d.add(f);
+            for (float f : GameTerrain.ceiling) d.add(f);
+            trace = trace * 31 + d.h;
+        }
+        const int32_t random = GameRandomState;
+        TearDown();
+        return std::pair<uint64_t, int32_t>(trace, random);
+    };
+    const auto first = run();
+    const auto second = run();
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(first.second, second.second);
+    EXPECT_NE(first.second, 1) << "the scenario should have drawn random numbers";
 }
