@@ -140,6 +140,13 @@ TEST(ContentcCheck, FindsEachKindOfFault) {
          "data\\cat.png: sides 100 x 64 are not powers of two"},
         {"palette picture", [&](const std::string& d) { png(d + "/bl.png", 64, 64, "PNG8:"); },
          "data\\bl.png: not 24-bit RGB or 32-bit RGBA"},
+        {"corrupt picture body",
+         [](const std::string& d) {
+             std::string b;
+             ReadBytes(d + "/fire.png", b);
+             WriteBytes(d + "/fire.png", b.substr(0, 60) + std::string(b.size() - 60, '\0'));
+         },
+         "data\\fire.png: does not decode"},
         {"narrow bitmap", [](const std::string& d) { WriteBytes(d + "/levels/1/1.bmp", TinyBmp(8, 20)); },
          "data\\levels\\1\\1.bmp: narrower than 11 columns"},
         {"truncated bitmap", [](const std::string& d) { WriteBytes(d + "/levels/1/2.bmp", TinyBmp(40, 20).substr(0, 300)); },

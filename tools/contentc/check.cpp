@@ -2,6 +2,7 @@
 #include "tools/contentc/check.h"
 
 #include "datatree/datatree.h"
+#include "gfx/image.h"
 #include "platform/text.h"
 
 #include <cstdint>
@@ -113,9 +114,19 @@ struct Checker {
         const int depth = uint8_t(b[24]), colour = uint8_t(b[25]);
         if (!PowerOfTwo(w) || !PowerOfTwo(h))
             Report(rel, "sides " + std::to_string(w) + " x " + std::to_string(h) + " are not powers of two");
-        if (depth != 8 || (colour != 2 && colour != 6))
+        if (depth != 8 || (colour != 2 && colour != 6)) {
             Report(rel, "not 24-bit RGB or 32-bit RGBA (bit depth " + std::to_string(depth) + ", colour type " +
                             std::to_string(colour) + ")");
+            return;
+        }
+        if (w > 4096 || h > 4096) {
+            Report(rel, "larger than 4096 pixels on a side");
+            return;
+        }
+        // Decoded by the game's own reader, so a corrupt body is caught too.
+        std::istringstream in(b);
+        DibImage image;
+        if (!ReadPng(image, in) || image.bitCount != (colour == 6 ? 32 : 24)) Report(rel, "does not decode");
     }
 
     void Signature(const std::string& rel, const std::string& magic, size_t at, const char* kind) {
@@ -171,7 +182,20 @@ struct Checker {
         if (w > 0 && h > 0) {
             const uint64_t stride = ((uint64_t(w) * bpp + 7) / 8 + 3) & ~uint64_t(3);
             const uint64_t palette = bpp <= 8 ? (uint64_t(4) << bpp) : 0;
-            if (54 + palette + stride * uint64_t(h) > b.size()) Report(rel, "truncated: rows are missing");
+            if (54 + palette + stride * uint64_t(h) > b.size()) {
+                Report(rel, "truncated: rows are missing");
+                return w;
+            }
+            // The header promises no more than the file holds, so the game's reader may
+            // allocate; it must read the file and turn it into 32-bit pixels as the terrain does.
+            std::istringstream in(b);
+            DibImage image;
+            try {
+                ReadBmp(image, in);
+                if (!ConvertDepth(image, 32)) Report(rel, "cannot be turned into 32-bit pixels");
+            } catch (const std::exception& e) {
+                Report(rel, std::string("the game's reader fails: ") + e.what());
+            }
         }
         return w;
     }
