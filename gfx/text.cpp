@@ -274,10 +274,16 @@ void DrawText(int halign, int valign, GlyphFont& font, std::u16string_view text,
     float cx = x + dx;
     const float cy = y + dy;
     constexpr float texel = 1.0f / kGlyphPageSize;
+    int boundPage = -1;  // glyphs of one page share a binding
     for (char16_t code : text) {
+        const size_t known = font.glyphs.size();
         const GlyphRecord g = GetGlyph(font, code);
         const bool hasPage = g.page >= 0 && static_cast<size_t>(g.page) < font.pages.size();
-        BindTexture(hasPage ? font.pages[static_cast<size_t>(g.page)].texture : 0);
+        // A glyph rendered just now bound its page for the upload, which may not be ours.
+        if (g.page != boundPage || font.glyphs.size() != known) {
+            BindTexture(hasPage ? font.pages[static_cast<size_t>(g.page)].texture : 0);
+            boundPage = g.page;
+        }
         const float w = scale * static_cast<float>(g.right - g.left);
         const float h = scale * static_cast<float>(g.bottom - g.top);
         const float s0 = g.left * texel, s1 = g.right * texel, t0 = g.top * texel, t1 = g.bottom * texel;
