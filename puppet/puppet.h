@@ -102,6 +102,11 @@ void dampPuppet(Puppet& puppet, Vec2 factors);
 void flipPuppet(Puppet& puppet);
 // Sets scale to s and multiplies every length but the links by s. Once per puppet.
 void scalePuppet(Puppet& puppet, float s);
+// The pose that holds the figure as it stands: per part, the 16 distances from
+// the poseFrame corners to its body corners, divided by scale. For authoring
+// tools; poseFrame must then be the reference square (while posed is clear,
+// solvePuppet makes it a copy of the root part's body).
+std::vector<float> measurePose(const Puppet& puppet);
 // Mean current position of the poseFrame corners.
 Vec2 puppetCenter(const Puppet& puppet);
 // Mean velocity of the poseFrame corners.

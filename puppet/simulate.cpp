@@ -232,6 +232,19 @@ Vec2 puppetCenter(const Puppet& puppet) {
     return {(c[0].x + c[1].x + c[2].x + c[3].x) * 0.25f, (c[0].y + c[1].y + c[2].y + c[3].y) * 0.25f};
 }
 
+std::vector<float> measurePose(const Puppet& puppet) {
+    std::vector<float> pose;
+    pose.reserve(16 * puppet.parts.size());
+    const float unscale = puppet.scale != 0.0f ? 1.0f / puppet.scale : 1.0f;
+    for (const PuppetPart& part : puppet.parts)
+        for (const VerletPoint& n : puppet.poseFrame.corners)
+            for (const VerletPoint& k : part.body.corners) {
+                float dx = k.x - n.x, dy = k.y - n.y;
+                pose.push_back(std::sqrt(dx * dx + dy * dy) * unscale);
+            }
+    return pose;
+}
+
 Vec2 puppetVelocity(const Puppet& puppet) {
     Vec2 v;
     for (const VerletPoint& p : puppet.poseFrame.corners) {

@@ -350,6 +350,26 @@ TEST(PuppetSim, PosedPuppetConvergesTowardItsPose) {
     EXPECT_LT(poseResidual(big), bigStart * 0.05f);
 }
 
+// What an authoring tool does: place the parts, measure, and the figure then holds still.
+TEST(PuppetSim, MeasuredPoseHoldsTheFigureWhereItStands) {
+    RunDir run;
+    writeFixturePuppet();
+    Puppet p;
+    loadModel(p, kModelPath);
+    p.flags &= ~Puppet::linked;
+    shiftPuppet(p, {4, 4});
+    for (VerletPoint& c : p.parts[1].body.corners) {
+        c.x += 2.5f;
+        c.oldX += 2.5f;
+    }
+    p.pose = measurePose(p);
+    ASSERT_EQ(p.pose.size(), 32u);
+    EXPECT_NEAR(poseResidual(p), 0, 1e-4f);
+    p.flags |= Puppet::posed;
+    for (int i = 0; i < 100; ++i) stepPuppet(p);
+    EXPECT_LT(poseResidual(p), 0.05f);
+}
+
 TEST(PuppetSim, FlipTwiceRestoresCornersAndFacing) {
     RunDir run;
     writeFixturePuppet();
