@@ -28,9 +28,13 @@ const char* UseScenePuppets() {
             fs::current_path(run);
             return "game data";
         }
-        char tmpl[] = "/tmp/zub-enemies-bench-XXXXXX";
+        static char tmpl[] = "/tmp/zub-enemies-bench-XXXXXX";
         if (!mkdtemp(tmpl) || WriteFixturePuppets(tmpl).empty()) std::abort();
         fs::current_path(tmpl);
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(tmpl, ignored);
+        });
         return "fixture puppets";
     }();
     return which;
