@@ -110,6 +110,21 @@ void BM_WorldTick(benchmark::State& state)
 }
 BENCHMARK(BM_WorldTick)->Unit(benchmark::kMicrosecond);
 
+// Entering an area: the tunnel from decoded pixels, then its first relaxation step.
+void BM_BuildTerrain(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    world_test::PixelMap map(width, height);
+    for (int c = 0; c < width; ++c) map.MarkRows(c, height / 5 + c % 3, height - height / 5 - c % 4);
+    Terrain t;
+    for (auto _ : state) {
+        map.Build(t);
+        StepTerrain(t);
+        benchmark::DoNotOptimize(t.floor.data());
+    }
+}
+BENCHMARK(BM_BuildTerrain)->Args({230, 56})->Args({4096, 512})->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -271,3 +271,30 @@ TEST(TerrainFile, ReadsBitmapsThroughTheImageReader)
         EXPECT_EQ(std::floor(t.floor[c]), 7.0f) << c;
     }
 }
+
+// Every area bitmap of the built game data reads into a tunnel that is open
+// inside and closed at both ends.
+TEST(TerrainFile, GameAreasBuild)
+{
+    const std::filesystem::path levels = std::filesystem::path(ZUB_RUN_DIR) / "data" / "levels";
+    if (!std::filesystem::exists(levels))
+        GTEST_SKIP() << "no built data directory at " << levels;
+    int areas = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(levels)) {
+        if (entry.path().extension() != ".bmp") continue;
+        Terrain t;
+        BuildTerrain(entry.path().string(), t);
+        ++areas;
+        const size_t n = t.floor.size();
+        ASSERT_GE(n, 11u) << entry.path();
+        int open = 0;
+        for (size_t c = 1; c + 2 < n; ++c) {
+            EXPECT_GE(t.floor[c], t.ceiling[c]) << entry.path() << " column " << c;
+            open += t.floor[c] - t.ceiling[c] > 2.0f;
+        }
+        EXPECT_GT(open, static_cast<int>(n) / 2) << entry.path();
+        EXPECT_EQ(t.floor[0], t.ceiling[0]) << entry.path();
+        EXPECT_EQ(t.floor[n - 1], t.ceiling[n - 1]) << entry.path();
+    }
+    EXPECT_GT(areas, 0);
+}
