@@ -2,6 +2,8 @@
 #include "fixture.h"
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 #include <vector>
 
 namespace {
@@ -177,6 +179,49 @@ TEST(PuppetLoad, BadFilesGiveUsablePuppets) {
         scalePuppet(p, 2);
         for (PuppetPart& part : p.parts) placePicture(part);
         EXPECT_EQ(validatePuppet(p), "");
+    }
+}
+
+// Token soup from the files' own vocabulary, so that the parser gets far into
+// the puppet loader's lookups rather than stopping at the first byte.
+std::string soup(std::mt19937& rng, int tokens) {
+    static const char* vocab[] = {
+        "{", "}", "[", "]", ",", ",", "=", "=", "parts", "joints_link", "part_num", "joint_num", "length",
+        "texture", "pic_frame", "joints", "bound", "x", "y", "u", "v", "r", "kind", "a.part", "sub\\a.part",
+        "0", "1", "2", "-1", "7", "0.5", "-3.25", "1e30", "-1e7", "999999", "nan", "inf", "2147483648", "\"",
+        " ", "\n", "a.png", "\\", "..\\..\\x"};
+    std::uniform_int_distribution<size_t> pick(0, std::size(vocab) - 1);
+    std::string s;
+    for (int i = 0; i < tokens; ++i) s += vocab[pick(rng)];
+    return s;
+}
+
+TEST(PuppetLoad, RandomFilesNeverBreakTheTables) {
+    std::mt19937 rng(20261212);
+    std::uniform_int_distribution<int> length(0, 120);
+    RunDir run;
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        std::string model = "{parts=[a.part,sub\\a.part,a.part],", part = "{", pose = "[";
+        model += soup(rng, length(rng));
+        part += soup(rng, length(rng));
+        pose += soup(rng, length(rng));
+        RunDir::write("data\\puppets\\r\\0.model", model);
+        RunDir::write("data\\puppets\\r\\a.part", soup(rng, length(rng)));
+        RunDir::write("data\\puppets\\r\\sub\\a.part", part);
+        const std::string posePath = "data\\puppets\\r\\" + std::to_string(round) + ".pose";
+        RunDir::write(posePath, pose);
+        Puppet p;
+        loadModel(p, "data\\puppets\\r\\0.model");
+        ASSERT_EQ(validatePuppet(p), "");
+        loadPose(p, posePath);
+        p.flags |= Puppet::posed;
+        for (int i = 0; i < 10; ++i) stepPuppet(p);
+        flipPuppet(p);
+        scalePuppet(p, 1.5f);
+        for (int i = 0; i < 10; ++i) stepPuppet(p);
+        for (PuppetPart& part : p.parts) placePicture(part);
+        ASSERT_EQ(validatePuppet(p), "");
     }
 }
 
