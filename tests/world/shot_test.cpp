@@ -103,6 +103,7 @@ TEST_F(ShotTest, FallingShotDentsTheFloorThroughThePass)
 TEST_F(ShotTest, SoftCircleBurstsTheShotAndHurts)
 {
     Recorder enemy(1, SIDE_ENEMY, 5, {HitCircle{10.3f, 10, 0.4f, 0, 0, 0}});
+    enemy.guarded = true;  // a shot does not ask
     Shot* s = MakeShot(10, 10, {0.5f, 0});
     s->touch(0, enemy, 0);
     ASSERT_EQ(enemy.taken.size(), 1u);
