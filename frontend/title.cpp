@@ -12,7 +12,7 @@
 #include "stage/stage.h"
 
 #include <GL/gl.h>
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +27,7 @@ const std::u16string_view kDifficultyNames[6] = {
 // through the TimGM6mb soundfont and every sound effect is made by SoX. The makers
 // have no web page of their own, so their line opens the credits shipped in data/.
 const CreditLine kCreditLines[3] = {
-    {u"つくったひと ZUBRAVELチーム", "data/CREDITS.md"},
+    {u"つくったひと ZUBRAVEL", "data/CREDITS.md"},
     {u"BGMそざい TimGM6mbさま", "https://packages.debian.org/timgm6mb-soundfont"},
     {u"SEそざい SoXさま", "https://sourceforge.net/projects/sox/"},
 };
