@@ -36,30 +36,32 @@ void DestroyFace(FontFace* f)
 }
 
 // The file fontconfig offers in place of the named face, for Japanese text.
+// A configuration of our own, destroyed afterwards, leaves no global state behind.
 bool SubstituteFile(const char* faceName, std::string& file, int& index)
 {
-    if (!FcInit())
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
         return false;
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern)
-        return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return false;
-    FcChar8* path = nullptr;
-    bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
-    if (found) {
-        file = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
-            index = 0;
+    bool found = false;
+    if (FcPattern* pattern = FcPatternCreate()) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8* path = nullptr;
+            found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+            if (found) {
+                file = reinterpret_cast<const char*>(path);
+                if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
+                    index = 0;
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
     }
-    FcPatternDestroy(match);
+    FcConfigDestroy(config);
     return found;
 }
 

@@ -130,6 +130,12 @@ void SavePng(const Frame& f, const std::string& path)
 
 }  // namespace
 
+// The X and GL client libraries keep a few blocks until exit; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libX11.so\nleak:libGLX\nleak:libGL.so\nleak:libSDL-1.2\nleak:libubsan.so\n";
+}
+
 // One window for the whole suite, opened as the game opens it.
 class GlWindow : public ::testing::Test {
 protected:
@@ -235,7 +241,7 @@ TEST_F(GlWindow, TextureDrawsAfterTogglingFullScreen)
 TEST_F(GlWindow, BadPicturesStillGetANameAndALogLine)
 {
     WriteFile(ScratchDir() / "data" / "empty.png", "");
-    WriteFile(ScratchDir() / "data" / "cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0", 20));
+    WriteFile(ScratchDir() / "data" / "cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0", 18));
     WriteFile(ScratchDir() / "data" / "text.png", std::string(5000, 'x'));
     const char* names[] = {"data\\none.png", "data\\empty.png", "data\\cut.png", "data\\text.png", "data"};
     std::vector<unsigned> textures;

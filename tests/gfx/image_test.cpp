@@ -77,7 +77,7 @@ struct BmpSpec {
 void Put(std::string& s, uint64_t v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
-        s.push_back(static_cast<char>(v >> (8 * i)));
+        s.push_back(i < 8 ? static_cast<char>(v >> (8 * i)) : '\0');
 }
 
 std::string MakeBmp(const BmpSpec& b)
