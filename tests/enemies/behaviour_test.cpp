@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -76,6 +77,8 @@ const CycleCase kCycles[] = {
     {"pinoko has no cycle", "Pinoko", true, {5, 0}, 0, 0, 100, ""},
     {"pot has no cycle", "Pot", false, {5, 0}, 0, 0, 100, ""},
 };
+
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.label; }
 
 class EnemyCycle : public ::testing::TestWithParam<CycleCase> {};
 
@@ -178,6 +181,23 @@ TEST(SplitBubble, ShedsAHalfSizeBubbleAtEachHalvingAndNeverWhenDead) {
     }
     for (int i = 0; i < 200; ++i) sb->update();
     EXPECT_EQ(stage.actors.size(), 5u);  // the player, the split bubble, three bubbles
+}
+
+// The impulses of the chasing types point the way the enemy faces, which is toward
+// the player. (The knight turns only while charging, so it is not among them.)
+TEST(EnemyChase, ChasersCloseInFromEitherSide) {
+    const char* types[] = {"Bubble", "Hornet", "Naganeko", "Mask", "Stump", "Pot", "LastBoss"};
+    for (const char* type : types)
+        for (float side : {-1.0f, 1.0f}) {
+            ResetStage(X + 8 * side, Y);
+            std::unique_ptr<PuppetEnemy> e(MakeFixtureEnemy(type, X, Y));
+            float start = e->centerX;
+            for (int f = 0; f < 120; ++f) {
+                e->grounded = true;
+                e->update();
+            }
+            EXPECT_GT((e->centerX - start) * side, 0.5f) << type << " player on side " << side;
+        }
 }
 
 // The fuse: lit by a hit, 100 ticks, a shiver pose for 5, limp for 80, then it bursts.
