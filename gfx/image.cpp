@@ -110,11 +110,12 @@ void ReadBmp(DibImage& image, std::istream& in)
     // pixel-data offset is only trusted inside those bounds.
     const std::streamoff start = in.good() ? static_cast<std::streamoff>(in.tellg()) : -1;
     std::streamoff fileSize = -1;
-    if (start >= 0 && in.seekg(0, std::ios::end)) {
-        fileSize = static_cast<std::streamoff>(in.tellg()) - start;
+    if (start >= 0) {
+        if (in.seekg(0, std::ios::end))
+            fileSize = static_cast<std::streamoff>(in.tellg()) - start;
+        in.clear();
         in.seekg(start);
     }
-    in.clear(in.rdstate() & ~std::ios::eofbit);
 
     uint8_t fileHeader[14];
     if (!ReadExact(in, fileHeader, sizeof fileHeader) || fileHeader[0] != 'B' || fileHeader[1] != 'M')
