@@ -1,0 +1,91 @@
+// audio_test.cpp -- sound and music caches through the SDL disk driver: load lines, retries, audible mix.
+#include "audio/audio.h"
+#include "support/support.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string g_dir;
+
+// One run directory per process: log.txt is opened where the process stands at first use.
+class AudioRun : public ::testing::Environment {
+public:
+    void SetUp() override {
+        g_dir = zubtest::MakeRunDir();
+        ASSERT_EQ(chdir(g_dir.c_str()), 0);
+        ASSERT_EQ(system("mkdir -p data/ms && sox -q -n -r 22050 -c 1 -b 16 'data/ms/Beep@22.wav' synth 0.4 sine 440 >/dev/null 2>&1"), 0)
+            << "sox is needed to make the test sound";
+        system("printf 'X:1\\nT:t\\nM:4/4\\nL:1/4\\nK:C\\nCDEF|\\n' > t.abc && abc2midi t.abc -o data/ms/tune.mid >/dev/null 2>&1");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (g_dir + "/mix.raw").c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "20", 1);  // a little faster than real time
+    }
+    void TearDown() override { zubtest::RemoveRunDir(g_dir); }
+};
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new AudioRun);
+
+int CountLines(const std::string& text) {
+    int n = 0;
+    for (const std::string& line : zubtest::ReadLogLines(g_dir)) n += line == text;
+    return n;
+}
+
+int PeakAfter(const std::string& raw, size_t from) {
+    int peak = 0;
+    for (size_t i = from & ~size_t(1); i + 1 < raw.size(); i += 2)
+        peak = std::max(peak, std::abs(int(int16_t(uint8_t(raw[i]) | uint8_t(raw[i + 1]) << 8))));
+    return peak;
+}
+
+}  // namespace
+
+TEST(Audio, SilentWithoutDeviceThenCachedByNameWithIt) {
+    // No device: every call returns at once and nothing is logged.
+    SoundAvailable = false;
+    PlaySound("data\\ms\\Beep@22.wav");
+    PlayMusic("data\\ms\\tune.mid", -1);
+    ReleaseMusic();
+    ReleaseSounds();
+    EXPECT_EQ(zubtest::ReadLogUtf8(g_dir), "");
+
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
+    Mix_AllocateChannels(16);
+    SoundAvailable = true;
+
+    SDL_Delay(150);
+    std::string raw;
+    zubtest::ReadBytes(g_dir + "/mix.raw", raw);
+    size_t before = raw.size();
+    EXPECT_EQ(PeakAfter(raw, 0), 0) << "nothing played yet";
+
+    for (int i = 0; i < 3; ++i) PlaySound("data\\ms\\Beep@22.wav");
+    EXPECT_EQ(Mix_Playing(-1), 3) << "three overlapping plays on three channels";
+    EXPECT_EQ(CountLines("Sound:data\\ms\\Beep@22.wavを読み込みました。"), 1);
+    for (int i = 0; i < 2; ++i) PlaySound("data\\ms\\missing.wav");
+    EXPECT_EQ(CountLines("Sound:data\\ms\\missing.wavを読み込み失敗ました。"), 2) << "a failed load is retried";
+    for (int i = 0; i < 2; ++i) PlayMusic("data\\ms\\missing.mid", 1);
+    EXPECT_EQ(CountLines("Music:data\\ms\\missing.midを読み込み失敗ました。"), 2);
+    for (int i = 0; i < 2; ++i) PlayMusic("data\\ms\\tune.mid", -1);
+    EXPECT_EQ(CountLines("Music:data\\ms\\tune.midを読み込みました。"), 1);
+
+    // Sixteen channels: more plays than that are dropped without a word.
+    for (int i = 0; i < 20; ++i) PlaySound("data\\ms\\Beep@22.wav");
+    EXPECT_EQ(Mix_Playing(-1), 16);
+
+    SDL_Delay(500);
+    ReleaseMusic();
+    ReleaseSounds();
+    Mix_CloseAudio();
+    SDL_Quit();
+    ASSERT_TRUE(zubtest::ReadBytes(g_dir + "/mix.raw", raw));
+    EXPECT_GT(raw.size(), before);
+    EXPECT_GT(PeakAfter(raw, before), 2000) << "the mix after the plays is not silent";
+    EXPECT_EQ(CountLines("Sound:data\\ms\\Beep@22.wavを読み込みました。"), 1);
+}
