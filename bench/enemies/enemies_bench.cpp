@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -19,25 +21,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Parts per fixture enemy (--parts=N before the benchmark's own flags).
+int fixtureParts = 3;
+
 // The built game data when it has the enemies' puppets, else small fixture puppets.
 const char* UseScenePuppets() {
-    static const char* which = [] {
+    static std::string which = [] {
         fs::path run = ZUB_RUN_DIR;
         std::error_code ec;
         if (fs::exists(run / "data" / "puppets" / "lastboss" / "0.model", ec)) {
             fs::current_path(run);
-            return "game data";
+            return std::string("game data");
         }
         static char tmpl[] = "/tmp/zub-enemies-bench-XXXXXX";
-        if (!mkdtemp(tmpl) || WriteFixturePuppets(tmpl).empty()) std::abort();
+        if (!mkdtemp(tmpl) || WriteFixturePuppets(tmpl, fixtureParts).empty()) std::abort();
         fs::current_path(tmpl);
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(tmpl, ignored);
         });
-        return "fixture puppets";
+        return "fixture puppets, " + std::to_string(fixtureParts) + " parts";
     }();
-    return which;
+    return which.c_str();
 }
 
 constexpr float BOSS_X = 100, BOSS_Y = 35;
@@ -110,4 +115,17 @@ BENCHMARK(BM_EnemyUpdates)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Heavier fixtures approximate the drawn enemies until the game's puppets exist.
+    if (argc > 1 && std::strncmp(argv[1], "--parts=", 8) == 0) {
+        fixtureParts = std::max(3, std::atoi(argv[1] + 8));
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,6 +4,7 @@
 #include "shell/vec2.h"
 #include "stage/terrain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -56,13 +57,14 @@ std::vector<Vec2> Corners(float cx, float cy, float side) {
     return {{cx - h, cy - h}, {cx - h, cy + h}, {cx + h, cy + h}, {cx + h, cy - h}};
 }
 
-bool WritePuppet(const fs::path& root, const FixturePuppet& p, int& poseId, std::vector<std::string>& names) {
+bool WritePuppet(const fs::path& root, const FixturePuppet& p, int parts, int& poseId,
+                 std::vector<std::string>& names) {
     fs::path dir = root / "data" / "puppets" / p.dir;
     std::error_code ec;
     fs::create_directories(dir, ec);
-    float spacing = p.parts > 3 ? 0.5f : 1.0f;
+    float spacing = parts > 3 ? 0.5f : 1.0f;
     std::string model = "{ parts = [";
-    for (int j = 0; j < p.parts; ++j) {
+    for (int j = 0; j < parts; ++j) {
         char part[32];
         std::snprintf(part, sizeof part, "p%d.part", j);
         if (!WriteText(dir / part, kPartText)) return false;
@@ -71,7 +73,7 @@ bool WritePuppet(const fs::path& root, const FixturePuppet& p, int& poseId, std:
         model += ',';
     }
     model += " ], joints_link = [";
-    for (int j = 0; j + 1 < p.parts; ++j) {
+    for (int j = 0; j + 1 < parts; ++j) {
         char link[128];
         std::snprintf(link, sizeof link, " {part_num=[%d,%d], joint_num=[1,0], length=%g},", j, j + 1,
                       std::fabs(spacing - 1.0f));
@@ -86,8 +88,8 @@ bool WritePuppet(const fs::path& root, const FixturePuppet& p, int& poseId, std:
     for (const char* pose : p.poses) {
         float bump = 0.001f * static_cast<float>(++poseId);
         std::string text = "[";
-        for (int j = 0; j < p.parts; ++j) {
-            float ox = (static_cast<float>(j) - static_cast<float>(p.parts - 1) / 2) * spacing;
+        for (int j = 0; j < parts; ++j) {
+            float ox = (static_cast<float>(j) - static_cast<float>(parts - 1) / 2) * spacing;
             std::vector<Vec2> body = Corners(ox, 0, 1.0f);
             for (int n = 0; n < 4; ++n)
                 for (int k = 0; k < 4; ++k) {
@@ -105,11 +107,11 @@ bool WritePuppet(const fs::path& root, const FixturePuppet& p, int& poseId, std:
 
 }  // namespace
 
-std::vector<std::string> WriteFixturePuppets(const fs::path& root) {
+std::vector<std::string> WriteFixturePuppets(const fs::path& root, int parts) {
     std::vector<std::string> names;
     int poseId = 0;
     for (const FixturePuppet& p : kPuppets)
-        if (!WritePuppet(root, p, poseId, names)) return {};
+        if (!WritePuppet(root, p, std::max(p.parts, parts), poseId, names)) return {};
     return names;
 }
 

@@ -13,8 +13,9 @@ constexpr int FIXTURE_BOSS_PARTS = 15;
 
 // Writes a small puppet for every enemy type under root/data/puppets: parts with
 // a soft and a hard hit circle, chained joints, and every pose file the type
-// names, each pose slightly different. Returns the game names of the pose files
+// names, each pose slightly different. Ordinary enemies get `parts` parts, the
+// last boss at least 15. Returns the game names of the pose files
 // ("data\puppets\mask\w0.pose"), or an empty list when a file cannot be written.
-std::vector<std::string> WriteFixturePuppets(const std::filesystem::path& root);
+std::vector<std::string> WriteFixturePuppets(const std::filesystem::path& root, int parts = 3);
 // Builds the process-wide terrain as the flat tunnel.
 void BuildFixtureTunnel();
