@@ -37,21 +37,21 @@ void ReplaceTree(DataValue*& root, DataValue* fresh) {
 void StartLevel(int n) {
     PlayMusic("data\\ms\\01_doukutsu.mid", -1);
     stage.level = n;
-    DataValue* levelTree = ReadDataTree(StageFileName("data\\levels\\%d\\level", n, 0));
+    std::string levelFile = StageFileName("data\\levels\\%d\\level", n, 0);
+    // Held by value so that an area that fails to load does not leak it.
+    DataHolder levelTree = ReadDataFile(levelFile);
     ReplaceTree(stage.msg_tree, ReadDataTree(StageFileName("data\\levels\\%d\\msg", n, 0)));
     stage.player = nullptr;
     stage.area_count = 0;
-    readValue(memberOf(levelTree, "area"), stage.area_count);
+    readValue(memberOf(levelTree.slot(), "area"), stage.area_count);
     if (stage.area_count < 1) {
         // A level needs one area at least: with none, the HUD would have no player to read.
-        LogStream() << "Level: " << StageFileName("data\\levels\\%d\\level", n, 0)
-                    << " の area が 1 未満なので 1 とします。\n" << std::flush;
+        LogStream() << "Level: " << levelFile << " の area が 1 未満なので 1 とします。\n" << std::flush;
         stage.area_count = 1;
     }
     stage.elapsed_ms = 0;
     stage.area_index = 0;
     NextArea();
-    delete levelTree;
 }
 
 void NextArea() {

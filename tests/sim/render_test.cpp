@@ -57,8 +57,10 @@ TEST(SimRender, AFrameShowsTerrainCatHudAndMinimap) {
     f.writeBitmap(1, floor, ceiling, 60);
     f.write("1.area", "{ type = 2, posx = 30, messages = [ \"\x82\xcd\x82\xa2\" ] }");
     std::string shot = f.path("frame.png");
+    // The X and GL libraries keep allocations until exit; leak checks belong to the headless runs.
     SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "100", "--render", "--shot",
-                         "100:" + shot});
+                         "100:" + shot},
+                        "ASAN_OPTIONS=detect_leaks=0");
     ASSERT_EQ(run.status, 0) << run.err;
     Json last = run.last();
     EXPECT_TRUE(last.has("frame_us"));

@@ -176,20 +176,25 @@ int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
                 std::cout << StateLine(tick, extras) << '\n';
         }
     } catch (const std::exception& e) {
-        std::cout << std::flush;
-        if (IsBadRead(e)) {
-            std::cout << "{\"error\":\"bad read\",\"tick\":" << tick << "}\n" << std::flush;
-            return 3;
+        bool badRead = IsBadRead(e);
+        std::cout << "{\"error\":" << JsonString(badRead ? "bad read" : e.what()) << ",\"tick\":" << tick
+                  << "}\n" << std::flush;
+        ReleaseStage();
+        if (options.render) {
+            ShutdownVideo();
+            SDL_Quit();
         }
-        std::cout << "{\"error\":" << JsonString(e.what()) << ",\"tick\":" << tick << "}\n" << std::flush;
-        return 1;
+        return badRead ? 3 : 1;
     }
     extras.updateUs = update.mean();
     if (options.render) extras.frameUs = frame.mean();
     std::cout << StateLine(tick, extras) << '\n' << std::flush;
     if (options.save && !WriteSaveFile()) std::fprintf(stderr, "zubravel-sim: cannot write the save file\n");
     ReleaseStage();
-    if (options.render) SDL_Quit();
+    if (options.render) {
+        ShutdownVideo();
+        SDL_Quit();
+    }
     return 0;
 }
 
