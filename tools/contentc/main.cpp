@@ -2,6 +2,7 @@
 #include "platform/text.h"
 #include "tools/contentc/check.h"
 #include "tools/contentc/profile.h"
+#include "tools/contentc/puppet.h"
 #include "tools/contentc/tree.h"
 
 #include <cstdio>
@@ -17,7 +18,8 @@ int Usage() {
     std::cerr << "usage:\n"
                  "  contentc tree SOURCE OUT     UTF-8 data-tree text -> data file in CP932\n"
                  "  contentc bitmap SOURCE OUT   floor-and-ceiling profile -> area bitmap (BMP)\n"
-                 "  contentc check DATA_DIR      report every problem the game would meet in DATA_DIR\n";
+                 "  contentc check DATA_DIR      report every problem the game would meet in DATA_DIR\n"
+                 "  contentc puppet SOURCE DIR   puppet description -> model, part and pose files in DIR\n";
     return 2;
 }
 
@@ -84,6 +86,12 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "tree") return Tree(args[1], args[2]);
     if (args.size() == 3 && args[0] == "bitmap") return Bitmap(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "puppet") {
+        std::string error;
+        if (CompilePuppet(args[1], args[2], error)) return 0;
+        std::cerr << args[1] << ": " << error << "\n";
+        return 1;
+    }
     if (args.size() == 2 && args[0] == "check") {
         const std::vector<std::string> problems = CheckDataDir(args[1]);
         for (const std::string& p : problems) std::cout << p << "\n";
