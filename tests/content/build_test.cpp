@@ -72,3 +72,17 @@ TEST(ContentBuild, FontAndCreditsAreCopiedIn) {
     ASSERT_TRUE(ReadBytes(DataDir() + "/CREDITS.md", credits));
     EXPECT_NE(credits.find("Apache License, Version 2.0"), std::string::npos);
 }
+
+// abc2midi only warns about a bar of the wrong length or voices that end
+// apart; either breaks the seamless loop of the music, so it counts as a fault.
+TEST(ContentBuild, MusicBarsAndVoicesLineUp) {
+    const std::string dir = MakeTempDir();
+    for (const std::string& rel : FilesBelow(ContentDir() + "/music")) {
+        if (fs::path(rel).extension() != ".abc") continue;
+        const CommandResult r = RunCommand({"abc2midi", ContentDir() + "/music/" + rel, "-o", dir + "/out.mid"});
+        EXPECT_EQ(r.status, 0) << rel;
+        EXPECT_EQ(r.output.find("Warning"), std::string::npos) << rel << ":\n" << r.output;
+        EXPECT_EQ(r.output.find("Error"), std::string::npos) << rel << ":\n" << r.output;
+    }
+    RemoveTree(dir);
+}
