@@ -131,3 +131,42 @@ TEST(SimCli, TheCatAimsWhereTheScriptPutsTheMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimCli, HostileLevelFilesPlayOnWithDefaults) {
+    struct Case {
+        const char* level;
+        const char* msg;
+        const char* area;
+    } cases[] = {
+        {"{ area = 2 }", "{ gameover = x, complete = { a = b } }", "{ posx = 1e30, posy = -1e30 }"},
+        {"{ area = 2 }", "", "{ posx = nan, posy = inf, scale = -5 }"},
+        {"{ area = 99999999999 }", "[ 1 ]", "{ posx = -1e38 }"},
+        {"{ area = 2 }", "{}",
+         "{ max_enemy = 2147483647, enemies = [ { name = Mask, x = 1e38, y = -1e38, life = nan, scale = 1e30 },"
+         " { name = Knight, x = 5, scale = 0 }, { name = Egg, x = 5, scale = -3 }, { name = LastBoss, x = 50 } ] }"},
+        {"{ area = 2 }", "{}", "{ enemies = { name = Mask, x = 5 }, max_enemy = 3, messages = { a = b } }"},
+        {"{ area = 2 }", "{}", "[ 1, 2, 3 ]"},
+        {"{ area = 2 }", "{}", "{ type = 99999999999999, max_enemy = -99999999999, enemies = [ [ ], x, { } ] }"},
+        {"{ area = 2 }", "{ complete = [ \"\", \"\" ] }", "{ posx = 117 }"},
+    };
+    for (const Case& c : cases) {
+        FixtureLevel f;
+        f.write("level", c.level);
+        f.write("msg", c.msg);
+        for (int a = 1; a <= 2; ++a) {
+            f.writeFlatBitmap(a, 120);
+            f.write(std::to_string(a) + ".area", c.area);
+        }
+        std::ofstream(f.path("in")) << "1 0 240 0\n2 0 240 1\n3 600 100 2\n100 0 240 0\n101 0 240 1\n102 0 240 0\n"
+                                       "110 0 240 1\n111 0 240 0\n";
+        SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "300", "--input", f.path("in")});
+        EXPECT_EQ(run.status, 0) << c.area << "\n" << run.err;
+        ASSERT_FALSE(run.lines.empty()) << c.area;
+        Json last = run.last();
+        EXPECT_GE(last["area"].num(), 1) << c.area;
+    }
+}
+
+}  // namespace
