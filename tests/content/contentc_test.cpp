@@ -17,13 +17,15 @@ struct CompileCase {
     const char* mode;    // "tree" or "bitmap"
     std::string source;
     const char* expect;  // part of the error message
+    const char* outName = "out";  // the game's files are checked for their keys
 };
 
-CommandResult Compile(const std::string& mode, const std::string& source, const std::string& dir, std::string& out) {
+CommandResult Compile(const std::string& mode, const std::string& source, const std::string& dir, std::string& out,
+                      const std::string& outName = "out") {
     WriteBytes(dir + "/src", source);
-    const CommandResult r = RunCommand({ContentcPath(), mode, dir + "/src", dir + "/out"});
+    const CommandResult r = RunCommand({ContentcPath(), mode, dir + "/src", dir + "/" + outName});
     out.clear();
-    ReadBytes(dir + "/out", out);
+    ReadBytes(dir + "/" + outName, out);
     return r;
 }
 
@@ -58,16 +60,22 @@ TEST(Contentc, BadSourcesAreRejectedWithTheirLine) {
         {"bitmap", "height 10\n1 2 8\n20 2 8\n", "the first x must be 0"},
         {"bitmap", "height 10\n0 2 8 9\n20 2 8\n", "line 2: unexpected '9'"},
         {"bitmap", "height 99999\n0 2 8\n20 2 8\n", "height must be"},
+        {"tree", "{ max_enemmy = 2, type = 1 }", "the area file has keys the game does not read: max_enemmy", "1.area"},
+        {"tree", "{ enemies = [ { name = Mask, x = 3 }, { name = Pot, xx = 3 } ] }",
+         "enemy 1 has keys the game does not read: xx", "2.area"},
+        {"tree", "{ areas = 2 }", "the level file has keys the game does not read: areas", "level"},
+        {"tree", "[ 1, 2 ]", "the level file is not an object", "level"},
+        {"tree", "{ gameover = [], completed = [] }", "the message file has keys the game does not read: completed", "msg"},
     };
     const std::string dir = MakeTempDir();
     for (const CompileCase& c : cases) {
         SCOPED_TRACE(c.source);
         std::string out;
-        const CommandResult r = Compile(c.mode, c.source, dir, out);
+        const CommandResult r = Compile(c.mode, c.source, dir, out, c.outName);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
         EXPECT_TRUE(out.empty()) << "no output file for a rejected source";
-        fs::remove(dir + "/out");
+        fs::remove(dir + "/" + c.outName);
     }
     RemoveTree(dir);
 }

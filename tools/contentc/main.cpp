@@ -54,6 +54,11 @@ int Tree(const std::string& source, const std::string& outPath) {
         std::cerr << source << ": " << error << "\n";
         return 1;
     }
+    error = CheckGameKeys(outPath, out);
+    if (!error.empty()) {
+        std::cerr << source << ": " << error << "\n";
+        return 1;
+    }
     if (!WriteFile(outPath, out.data(), out.size())) {
         std::cerr << outPath << ": cannot write\n";
         return 1;

@@ -1,8 +1,10 @@
 // tree.cpp -- strict syntax check and code-page conversion of data-tree sources.
 #include "tools/contentc/tree.h"
 
+#include "datatree/datatree.h"
 #include "platform/text.h"
 
+#include <set>
 #include <sstream>
 
 namespace {
@@ -145,4 +147,34 @@ bool CompileTree(const std::string& utf8Source, std::string& cp932Out, std::stri
         return false;
     }
     return true;
+}
+
+namespace {
+
+std::string UnknownKeys(DataValue* const& object, const std::set<std::string>& known, const std::string& where) {
+    std::string bad;
+    if (object->type() != DATA_OBJECT) return where + " is not an object { ... }";
+    for (uint32_t i = 0; i < object->size(); ++i) {
+        const std::string& key = object->keyAt(i);
+        if (!known.count(key)) bad += (bad.empty() ? "" : ", ") + key;
+    }
+    return bad.empty() ? std::string() : where + " has keys the game does not read: " + bad;
+}
+
+}  // namespace
+
+std::string CheckGameKeys(const std::string& outName, const std::string& cp932) {
+    const std::string base = outName.substr(outName.find_last_of("/\\") + 1);
+    DataHolder root = ParseDataText(cp932);
+    if (base == "level") return UnknownKeys(root.get(), {"area"}, "the level file");
+    if (base == "msg") return UnknownKeys(root.get(), {"gameover", "complete"}, "the message file");
+    if (base.size() > 5 && base.compare(base.size() - 5, 5, ".area") == 0) {
+        std::string error = UnknownKeys(root.get(), {"max_enemy", "type", "posx", "posy", "scale", "enemies", "messages"},
+                                        "the area file");
+        DataValue*& enemies = memberOf(root.slot(), "enemies");
+        for (uint32_t i = 0; error.empty() && i < enemies->size(); ++i)
+            error = UnknownKeys(enemies->at(i), {"name", "x", "y", "life", "scale"}, "enemy " + std::to_string(i));
+        return error;
+    }
+    return {};
 }
