@@ -1,0 +1,372 @@
+// game_test.cpp -- the real game binary on a private display: the title, starting a level, clear times in the save, the display switch, the credit links.
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace zubtest;
+
+namespace {
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The six best times as the game keeps them: 24 little-endian bytes.
+void WriteSave(const std::string& dir, const std::vector<int32_t>& times) {
+    std::string bytes;
+    for (int32_t t : times)
+        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((static_cast<uint32_t>(t) >> (8 * b)) & 0xff));
+    WriteText(fs::path(dir) / "data" / "save", bytes);
+}
+
+std::vector<int32_t> ReadSave(const std::string& dir) {
+    std::string bytes;
+    if (!ReadBytes((fs::path(dir) / "data" / "save").string(), bytes) || bytes.size() != 24) return {};
+    std::vector<int32_t> times;
+    for (int i = 0; i < 6; ++i) {
+        uint32_t v = 0;
+        for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i * 4 + b])) << (8 * b);
+        times.push_back(static_cast<int32_t>(v));
+    }
+    return times;
+}
+
+// Level 1 replaced by one short area without enemies, the cat starting at posx;
+// one closing line after each ending.
+void WriteFixtureLevel(const std::string& dir, int posx) {
+    const fs::path level = fs::path(dir) / "data" / "levels" / "1";
+    std::error_code ec;
+    fs::remove(level / "2.area", ec);
+    fs::remove(level / "2.bmp", ec);
+    WriteText(level / "level", "{ area = 1, }\n");
+    WriteText(level / "msg", "{ gameover = [ \"over\" ], complete = [ \"done\" ], }\n");
+    WriteText(level / "1.area", "{ posx = " + std::to_string(posx) +
+                                    ", scale = 36, type = 0, max_enemy = 0, enemies = [], messages = [], }\n");
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A screenshot of the root window as 8-bit RGB.
+struct Shot {
+    int w = 0, h = 0;
+    std::string rgb;
+    Rgb At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w || y >= h) return {0, 0, 0};
+        const size_t i = (static_cast<size_t>(y) * w + x) * 3;
+        return {static_cast<uint8_t>(rgb[i]), static_cast<uint8_t>(rgb[i + 1]), static_cast<uint8_t>(rgb[i + 2])};
+    }
+};
+
+bool Blue(Rgb p) { return p.b > 200 && p.b > p.r + 60 && p.b > p.g + 60; }
+bool Red(Rgb p) { return p.r > 200 && p.g < 80 && p.b < 80; }
+
+constexpr int kRows[6] = {128, 154, 180, 206, 232, 258};
+
+// One run of the game in its own run directory on its own display.
+class Game : public ::testing::Test {
+protected:
+    Display display;
+    std::string dir;
+    pid_t pid = -1;
+    int originX = 0, originY = 0;  // where the game's 640 x 480 picture sits on the screen
+    int shots = 0;
+    Env extraEnv;
+
+    void SetUp() override {
+        if (!fs::exists(ZUB_BIN_DIR "/zubravel")) GTEST_SKIP() << "no game binary at " ZUB_BIN_DIR;
+        if (!fs::exists(ZUB_RUN_DIR "/data/levels/1/level")) GTEST_SKIP() << "no built data (build the data target)";
+        ASSERT_TRUE(StartXvfb(display)) << "no private Xvfb";
+        dir = MakeRunDir(ZUB_RUN_DIR "/data");
+        ASSERT_FALSE(dir.empty());
+    }
+
+    void TearDown() override {
+        if (pid > 0) KillProgram(pid);
+        StopXvfb(display);
+        // A failed test keeps its run directory (log, save, screenshots) to look at.
+        if (!HasFailure()) RemoveRunDir(dir);
+        else if (!dir.empty()) std::fprintf(stderr, "run directory kept: %s\n", dir.c_str());
+    }
+
+    bool LogHas(const std::string& text) { return ReadLogUtf8(dir).find(text) != std::string::npos; }
+
+    // Starts the game and waits for the first title frame. The shared X server of a
+    // busy machine now and then refuses a connection; such a start is tried again.
+    bool Launch() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Env env = {{"DISPLAY", display.name},
+                       {"SDL_AUDIODRIVER", "disk"},
+                       {"SDL_DISKAUDIOFILE", "/dev/null"},
+                       {"SDL_DISKAUDIODELAY", "20"}};
+            env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+            pid = StartProgram(ZUB_BIN_DIR "/zubravel", dir, env);
+            if (pid <= 0) return false;
+            originX = originY = 0;
+            // Input goes to the window only once it is mapped and drawn.
+            if (WaitFor([&] { return LogHas("Image:data\\title.png") && TitleOnScreen(Screen()); }, 20000)) {
+                Pause(100);
+                return true;
+            }
+            const bool refused = LogHas("SDL_Initに失敗しました");
+            KillProgram(pid);
+            pid = -1;
+            if (!refused) return false;
+        }
+        return false;
+    }
+
+    // Holds Escape and waits for the game to write its save and end.
+    bool Quit() {
+        PressKey(display.name, "Escape", 150);
+        const bool ended = WaitExit(pid, 15000);
+        if (ended) pid = -1;
+        return ended && LogHas("アプリケーションをシャットダウンします。");
+    }
+
+    Shot Screen() {
+        Shot s;
+        const std::string png = dir + "/shot" + std::to_string(shots++) + ".png";
+        const std::string raw = dir + "/shot.rgb";
+        if (!Screenshot(display.name, png)) return s;
+        if (RunCommand({"convert", png, "-depth", "8", "rgb:" + raw}, display.name) != 0) return s;
+        if (!ReadBytes(raw, s.rgb) || s.rgb.size() != 1024u * 768u * 3u) {
+            s.rgb.clear();
+            return s;
+        }
+        s.w = 1024;
+        s.h = 768;
+        return s;
+    }
+
+    // Game pixels matching `match` in the rectangle (game coordinates).
+    int Count(const Shot& s, bool (*match)(Rgb), int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += match(s.At(originX + x, originY + y));
+        return n;
+    }
+    int LeftmostRed(const Shot& s, int y0, int y1) {
+        for (int x = 0; x < 320; ++x)
+            for (int y = y0; y < y1; ++y)
+                if (Red(s.At(originX + x, originY + y))) return x;
+        return -1;
+    }
+
+    bool EntryShown(const Shot& s, int i) { return Count(s, Blue, 300, kRows[i], 620, kRows[i] + 24) > 20; }
+    bool TimeShown(const Shot& s, int i) { return Count(s, Red, 0, kRows[i], 300, kRows[i] + 24) > 20; }
+
+    // The title's near-white background in a corner the picture and texts leave alone.
+    bool TitleOnScreen(const Shot& s) {
+        const Rgb p = s.At(originX + 630, originY + 8);
+        return p.r > 240 && p.g > 240 && p.b > 240 && EntryShown(s, 0);
+    }
+
+    void MoveTo(int x, int y) { MouseMove(display.name, originX + x, originY + y); }
+    void ClickAt(int x, int y, int holdMs = 100) {
+        MoveTo(x, y);
+        Pause(60);
+        ClickButton(display.name, 1, holdMs);
+        Pause(60);
+    }
+
+    // Starts level 1 from the title and waits for its music, which the level loads first.
+    bool StartFirstLevel() {
+        ClickAt(520, 140);
+        return WaitFor([&] { return LogHas("Music:data\\ms\\01_doukutsu.mid"); }, 10000);
+    }
+
+    // Clicks through the closing lines until the title is back.
+    bool ClickBackToTitle() {
+        for (int i = 0; i < 12; ++i) {
+            Pause(150);
+            if (TitleOnScreen(Screen())) return true;
+            ClickAt(20, 240);
+        }
+        return false;
+    }
+
+    // On the fixture level: wait, then fire the main cannon to the left, once a
+    // second (it fires on the press), until the recoil carries the cat out at the right end.
+    bool FireOutOfTheLevel(int waitMs) {
+        Pause(waitMs);
+        MoveTo(20, 240);
+        Pause(60);
+        for (int shot = 0; shot < 20; ++shot) {
+            ClickButton(display.name, 1, 100);
+            if (WaitFor([&] { return LogHas("Music:data\\ms\\fx02.mid"); }, 1100)) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(Game, TitleShowsUnlockedLevelsAndClearTimes) {
+    ASSERT_TRUE(Launch());
+    Shot empty = Screen();
+    ASSERT_TRUE(TitleOnScreen(empty));
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(EntryShown(empty, i), i < 3) << "entry " << i << " with no save";
+        EXPECT_FALSE(TimeShown(empty, i)) << "entry " << i << " with no save";
+    }
+    ASSERT_TRUE(Quit());
+
+    // The clear time's band on row 180 for several stored times: the same whole
+    // second draws the same pixels, another second does not.
+    auto band = [&](int32_t ms, Shot& shot) {
+        WriteSave(dir, {0, 0, ms, 0, 0, 0});
+        if (!Launch()) return std::string();
+        shot = Screen();
+        std::string pixels;
+        for (int y = 180; y < 204; ++y)
+            for (int x = 0; x < 320; ++x) pixels.push_back(Red(shot.At(originX + x, originY + y)) ? '#' : '.');
+        Quit();
+        return pixels;
+    };
+    Shot cleared, same, other;
+    const std::string at95500 = band(95500, cleared);
+    ASSERT_FALSE(at95500.empty());
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(EntryShown(cleared, i), i < 4) << "entry " << i << " after level 3";
+    EXPECT_TRUE(TimeShown(cleared, 2));
+    const int left = LeftmostRed(cleared, 180, 204);
+    EXPECT_GE(left, 16);
+    EXPECT_LE(left, 22);
+    // (compared as booleans: a failure would print two screens of dots)
+    EXPECT_TRUE(band(95999, same) == at95500) << "95.999 s shows 95 as 95.5 s does";
+    EXPECT_FALSE(band(96000, other) == at95500) << "96 s differs from 95 s";
+}
+
+TEST_F(Game, ClickOnTheFirstEntryStartsLevelOne) {
+    ASSERT_TRUE(Launch());
+    // Pressed on the entry, released outside: nothing happens.
+    MoveTo(520, 140);
+    Pause(60);
+    ButtonDown(display.name, 1);
+    Pause(100);
+    MoveTo(20, 20);
+    Pause(100);
+    ButtonUp(display.name, 1);
+    Pause(500);
+    EXPECT_FALSE(LogHas("01_doukutsu.mid"));
+    EXPECT_TRUE(TitleOnScreen(Screen()));
+
+    ASSERT_TRUE(StartFirstLevel());
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Image:data\\cat.png"); }, 5000)) << "the player";
+    const std::string log = ReadLogUtf8(dir);
+    EXPECT_NE(log.find("Sound:data\\ms\\BellI2@22wav.wav"), std::string::npos) << "the bell";
+    EXPECT_NE(log.find("Image:data\\ground.png"), std::string::npos) << "the first area's tunnel";
+    Pause(300);
+    const Shot inPlay = Screen();
+    EXPECT_FALSE(TitleOnScreen(inPlay));
+    EXPECT_EQ(Count(inPlay, Blue, 300, 128, 620, 210), 0) << "no menu over the level";
+    ASSERT_TRUE(Quit());
+    EXPECT_EQ(ReadSave(dir), std::vector<int32_t>(6, 0));
+}
+
+TEST_F(Game, ClearingKeepsTheBestTime) {
+    WriteFixtureLevel(dir, 124);
+    ASSERT_TRUE(Launch());
+    ASSERT_TRUE(StartFirstLevel());
+    ASSERT_TRUE(FireOutOfTheLevel(0)) << "the cat did not leave the fixture area";
+    ASSERT_TRUE(ClickBackToTitle());
+    const Shot title = Screen();
+    EXPECT_TRUE(TimeShown(title, 0)) << "the new time on the first row";
+    ASSERT_TRUE(Quit());
+    const std::vector<int32_t> first = ReadSave(dir);
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_GT(first[0], 150000);
+    EXPECT_LT(first[0], 180000);
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(first[i], 0);
+
+    // A slower clear in a new run keeps the stored time.
+    ASSERT_TRUE(Launch());
+    ASSERT_TRUE(StartFirstLevel());
+    ASSERT_TRUE(FireOutOfTheLevel(3000));
+    ASSERT_TRUE(ClickBackToTitle());
+    EXPECT_TRUE(TimeShown(Screen(), 0));
+    ASSERT_TRUE(Quit());
+    EXPECT_EQ(ReadSave(dir), first);
+}
+
+// The time runs out with the cat far from the exit: three minutes of play.
+TEST_F(Game, GameOverStoresNothing) {
+    WriteFixtureLevel(dir, 20);
+    ASSERT_TRUE(Launch());
+    ASSERT_TRUE(StartFirstLevel());
+    MoveTo(320, 100);
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Music:data\\ms\\fx01.mid"); }, 400000)) << "no game over";
+    EXPECT_FALSE(LogHas("fx02.mid"));
+    ASSERT_TRUE(ClickBackToTitle());
+    const Shot title = Screen();
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(TimeShown(title, i));
+    ASSERT_TRUE(Quit());
+    EXPECT_EQ(ReadSave(dir), std::vector<int32_t>(6, 0));
+}
+
+TEST_F(Game, DisplaySwitchTogglesOncePerClick) {
+    ASSERT_TRUE(Launch());
+    ASSERT_FALSE(FullScreenWindowShown(display.name));
+    // A long press: the switch acts on the release only, once.
+    ClickAt(100, 310, 400);
+    ASSERT_TRUE(WaitFor([&] { return FullScreenWindowShown(display.name); }, 5000));
+    Pause(500);
+    EXPECT_TRUE(FullScreenWindowShown(display.name)) << "switched back without a click";
+    // In full screen the 640 x 480 picture is centred on the 1024 x 768 screen.
+    originX = (1024 - 640) / 2;
+    originY = (768 - 480) / 2;
+    EXPECT_TRUE(TitleOnScreen(Screen())) << "the title after the switch";
+    ClickAt(100, 310, 400);
+    ASSERT_TRUE(WaitFor([&] { return !FullScreenWindowShown(display.name); }, 5000));
+    Pause(500);
+    EXPECT_FALSE(FullScreenWindowShown(display.name));
+    originX = originY = 0;
+    EXPECT_TRUE(TitleOnScreen(Screen()));
+    ASSERT_TRUE(Quit());
+}
+
+TEST_F(Game, CreditLinesOpenTheirAddresses) {
+    // An xdg-open first on PATH that only records what it was asked to open.
+    const fs::path bin = fs::path(dir) / "bin";
+    const fs::path record = fs::path(dir) / "opened.txt";
+    fs::create_directory(bin);
+    WriteText(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + record.string() + "'\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    extraEnv = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}};
+    ASSERT_TRUE(Launch());
+
+    const std::vector<std::string> expected = {
+        (fs::canonical(dir) / "data" / "CREDITS.md").string(),
+        "https://packages.debian.org/timgm6mb-soundfont",
+        "https://sourceforge.net/projects/sox/",
+    };
+    std::string opened;
+    for (int i = 0; i < 3; ++i) {
+        ClickAt(500, 372 + 40 * i);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return ReadBytes(record.string(), opened) && std::count(opened.begin(), opened.end(), '\n') == i + 1;
+            },
+            5000))
+            << "credit line " << i << " opened nothing; so far: " << opened;
+    }
+    std::string want;
+    for (const auto& e : expected) want += e + "\n";
+    EXPECT_EQ(opened, want);
+    ASSERT_TRUE(Quit());
+}
+
+}  // namespace
