@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -113,89 +114,107 @@ void InPixelSpace(F&& draw) {
     glFlush();
 }
 
-int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
-    if (options.save) LoadSaveFile();
-    if (options.render) {
-        // A display server that was only just started may refuse the first connection.
-        int tries = 0;
-        while (SDL_Init(SDL_INIT_VIDEO) != 0 && ++tries < 5) SDL_Delay(200);
-        if (tries == 5) {
-            std::fprintf(stderr, "zubravel-sim: SDL_Init failed: %s\n", SDL_GetError());
-            return 1;
-        }
-        InstallGfxVideoHooks();
-        InitVideo();
-        if (!VideoReady()) {
-            std::fprintf(stderr, "zubravel-sim: no video mode\n");
-            return 1;
-        }
-    }
+// The mouse for a tick. A script reads its lines; later sources (an autopilot)
+// may read the stage as it stands before the tick.
+using InputSource = std::function<InputLine(int tick)>;
 
-    InputScript script(inputLines);
-    int tick = 0;
-    Timer update, frame;
-    StateLineExtras extras;
-    extras.terrain = options.terrain;
-    try {
-        InputLine first = script.at(1);
-        PushMouseSample(first.x, first.y, first.buttons);
-        StartLevel(options.level);
-        stage_active = true;
-        using Clock = std::chrono::steady_clock;
-        for (tick = 1; tick <= options.ticks; ++tick) {
-            InputLine in = script.at(tick);
-            PushMouseSample(in.x, in.y, in.buttons);
-            auto t0 = Clock::now();
-            if (options.render) {
-                InPixelSpace([&] {
-                    RenderDepthWrite(true);
-                    glClearDepth(1.0);
-                    glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-                    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                    auto u0 = Clock::now();
-                    UpdateStage();
-                    update.totalUs += std::chrono::duration<double, std::micro>(Clock::now() - u0).count();
-                    DrawStage();
-                });
-                for (const ShotRequest& shot : options.shots)
-                    if (shot.tick == tick && !WriteFramePng(shot.file))
-                        std::fprintf(stderr, "zubravel-sim: cannot write %s\n", shot.file.c_str());
-                SDL_GL_SwapBuffers();
-                SDL_PumpEvents();
-                frame.totalUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-                ++frame.count;
-            } else {
-                UpdateStage();
-                update.totalUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-            }
-            ++update.count;
-            FinishStageTick();
-            bool last = tick == options.ticks || stage.state >= 1000;
-            if (last) break;
-            if (options.trace > 0 && tick % options.trace == 0)
-                std::cout << StateLine(tick, extras) << '\n';
-        }
-    } catch (const std::exception& e) {
-        bool badRead = IsBadRead(e);
-        std::cout << "{\"error\":" << JsonString(badRead ? "bad read" : e.what()) << ",\"tick\":" << tick
-                  << "}\n" << std::flush;
-        ReleaseStage();
-        if (options.render) {
-            ShutdownVideo();
-            SDL_Quit();
-        }
-        return badRead ? 3 : 1;
+// What the process sets up around the levels it plays: the save file and the window.
+bool OpenSession(const SimOptions& options) {
+    if (options.save) LoadSaveFile();
+    if (!options.render) return true;
+    // A display server that was only just started may refuse the first connection.
+    int tries = 0;
+    while (SDL_Init(SDL_INIT_VIDEO) != 0 && ++tries < 5) SDL_Delay(200);
+    if (tries == 5) {
+        std::fprintf(stderr, "zubravel-sim: SDL_Init failed: %s\n", SDL_GetError());
+        return false;
     }
-    extras.updateUs = update.mean();
-    if (options.render) extras.frameUs = frame.mean();
-    std::cout << StateLine(tick, extras) << '\n' << std::flush;
+    InstallGfxVideoHooks();
+    InitVideo();
+    if (!VideoReady()) {
+        std::fprintf(stderr, "zubravel-sim: no video mode\n");
+        SDL_Quit();
+        return false;
+    }
+    return true;
+}
+
+// As the game does, the save file is written even after a level failed to load.
+void CloseSession(const SimOptions& options) {
     if (options.save && !WriteSaveFile()) std::fprintf(stderr, "zubravel-sim: cannot write the save file\n");
     ReleaseStage();
     if (options.render) {
         ShutdownVideo();
         SDL_Quit();
     }
+}
+
+// One tick as the main loop runs it: the sample, then the frame function's stage branch.
+void RunTick(const SimOptions& options, int tick, const InputLine& in, Timer& update, Timer& frame) {
+    using Clock = std::chrono::steady_clock;
+    PushMouseSample(in.x, in.y, in.buttons);
+    auto t0 = Clock::now();
+    if (options.render) {
+        InPixelSpace([&] {
+            RenderDepthWrite(true);
+            glClearDepth(1.0);
+            glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            auto u0 = Clock::now();
+            UpdateStage();
+            update.totalUs += std::chrono::duration<double, std::micro>(Clock::now() - u0).count();
+            DrawStage();
+        });
+        for (const ShotRequest& shot : options.shots)
+            if (shot.tick == tick && !WriteFramePng(shot.file))
+                std::fprintf(stderr, "zubravel-sim: cannot write %s\n", shot.file.c_str());
+        SDL_GL_SwapBuffers();
+        SDL_PumpEvents();
+        frame.totalUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        ++frame.count;
+    } else {
+        UpdateStage();
+        update.totalUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    }
+    ++update.count;
+    FinishStageTick();
+}
+
+// Plays one level from StartLevel for up to options.ticks ticks and prints its
+// lines. Returns the exit status: 0, 3 for "bad read", 1 for any other error.
+int RunLevel(const SimOptions& options, int level, const InputSource& input) {
+    int tick = 0;
+    Timer update, frame;
+    StateLineExtras extras;
+    extras.terrain = options.terrain;
+    try {
+        InputLine first = input(1);
+        PushMouseSample(first.x, first.y, first.buttons);
+        StartLevel(level);
+        stage_active = true;
+        for (tick = 1; tick <= options.ticks; ++tick) {
+            RunTick(options, tick, input(tick), update, frame);
+            if (tick == options.ticks || stage.state >= 1000) break;
+            if (options.trace > 0 && tick % options.trace == 0) std::cout << StateLine(tick, extras) << '\n';
+        }
+    } catch (const std::exception& e) {
+        bool badRead = IsBadRead(e);
+        std::cout << "{\"error\":" << JsonString(badRead ? "bad read" : e.what()) << ",\"tick\":" << tick
+                  << "}\n" << std::flush;
+        return badRead ? 3 : 1;
+    }
+    extras.updateUs = update.mean();
+    if (options.render) extras.frameUs = frame.mean();
+    std::cout << StateLine(tick, extras) << '\n' << std::flush;
     return 0;
+}
+
+int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
+    if (!OpenSession(options)) return 1;
+    InputScript script(inputLines);
+    int status = RunLevel(options, options.level, [&](int tick) { return script.at(tick); });
+    CloseSession(options);
+    return status;
 }
 
 }  // namespace
