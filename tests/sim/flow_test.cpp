@@ -52,8 +52,9 @@ TEST(SimFlow, TimeRunsOutAtTheLimitThenClicksEndTheSequence) {
     FixtureLevel f;
     WriteLevel(f, 1, "{ type = 2 }");  // an area that is never left by position
     // 8999 ticks + StartLevel's = 180000 ms. Then three clicks: two lines and the end.
+    // A click completing in the game-over tick itself is not new any more in the next one.
     WriteInput(f.path("in"),
-               "9010 320 240 1\n9011 320 240 0\n9020 320 240 1\n9021 320 240 0\n"
+               "8998 320 240 1\n8999 320 240 0\n9010 320 240 1\n9011 320 240 0\n9020 320 240 1\n9021 320 240 0\n"
                "9030 320 240 1\n9031 320 240 0\n");
     SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "9100", "--trace", "1", "--input",
                          f.path("in")});
@@ -67,6 +68,8 @@ TEST(SimFlow, TimeRunsOutAtTheLimitThenClicksEndTheSequence) {
     EXPECT_EQ(over["state"].num(), 1);
     ASSERT_EQ(over["messages"].arr().size(), 1u);
     EXPECT_EQ(over["messages"][0].str(), "あー\u3000おわった");
+    EXPECT_EQ(lines[8999]["end_index"].num(), 0);
+    EXPECT_EQ(lines[8999]["messages"][0].str(), "あー\u3000おわった");
     // Nothing moves during the end sequence; the camera zooms and rolls.
     EXPECT_EQ(lines[9005]["elapsed_ms"].num(), 180000);
     EXPECT_EQ(lines[9005]["zoom"].num(), 54);  // 40 + 2 per tick of the sequence
