@@ -110,15 +110,13 @@ SDL_Cursor* HandCursor() {
     return hand;
 }
 
-// Shows the shape the entries asked for; only with a window, and only on a change.
+// Shows the shape the entries asked for: only with a window, and only when SDL
+// holds another cursor, so a steady hover costs nothing.
 void ApplyCursor() {
-    static SDL_Cursor* arrow = nullptr;
-    static int shown = CURSOR_ARROW;
-    if (cursor_kind == shown || !SDL_GetVideoSurface()) return;
-    if (!arrow) arrow = SDL_GetCursor();
+    if (!SDL_GetVideoSurface()) return;
+    static SDL_Cursor* const arrow = SDL_GetCursor();  // the default, taken before any change
     SDL_Cursor* want = cursor_kind == CURSOR_POINT ? HandCursor() : arrow;
-    if (want) SDL_SetCursor(want);
-    shown = cursor_kind;
+    if (want && SDL_GetCursor() != want) SDL_SetCursor(want);
 }
 
 // Web addresses go to the browser as they are; a file of ours is opened by its full path.

@@ -131,19 +131,24 @@ protected:
         }
         runDir = pattern;
         fs::create_directory_symlink(data, "data");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            why = std::string("no video: ") + SDL_GetError();
-            return;
-        }
         RegisterFontFile("data\\mt_tare_small.ttf");
         InstallGfxVideoHooks();
-        InitVideo();
-        if (!SDL_GetVideoSurface()) {
-            why = "no window";
-            return;
+        // A shared X server now and then refuses one of several clients that
+        // connect at once; a moment later it accepts.
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+        for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
+            if (attempt > 0) {
+                SDL_Quit();
+                SDL_Delay(100);
+            }
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+                why = std::string("no video: ") + SDL_GetError();
+                continue;
+            }
+            InitVideo();
+            ready = SDL_GetVideoSurface() != nullptr;
+            if (!ready) why = std::string("no window: ") + SDL_GetError();
         }
-        ready = true;
     }
 
     static void TearDownTestSuite() {
