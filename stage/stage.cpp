@@ -179,6 +179,12 @@ void FinishStageTick() {
         ClearTimes[stage.level - 1] = left;
 }
 
+Stage::~Stage() {
+    actors.clear();
+    delete msg_tree;
+    delete area_tree;
+}
+
 void ReleaseStage() {
     ClearArea();
     delete stage.msg_tree;

@@ -44,6 +44,11 @@ struct Stage {
     float roll = 0;                              // camera roll, radians
     float shake = 0;                             // vertical screen shake
     float shake_prev = 0;                        // shake of the previous tick; actors kick it
+
+    Stage() = default;
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+    ~Stage();  // releases what ReleaseStage has not
 };
 
 // The process-wide stage.
