@@ -1,0 +1,23 @@
+// autopilot.h -- a scripted player for the simulator: reads the stage and answers with the next mouse sample.
+#pragma once
+#include <cstdint>
+
+// One mouse sample in window pixels; buttons bit 0 is the left button, bit 1 the right.
+struct AutopilotMouse {
+    float x = 320, y = 240;
+    uint32_t buttons = 0;
+};
+
+// What the pilot remembers between ticks. It has no randomness of its own, so the
+// same stage always gets the same answers.
+struct Autopilot {
+    int level = 0, area = 0;  // the area the memory below belongs to
+    bool leftDown = false;    // the left button as last sent
+    int mainWait = 0;         // ticks until the main cannon has surely reloaded
+    int target = -1;          // actor index aimed at last tick, -1 none
+};
+
+// The mouse for the coming tick, decided from the stage as it stands after the
+// last tick: aims at the nearest enemy and fires, otherwise fires away from where
+// it wants to go, and clicks through the closing lines once the level has ended.
+AutopilotMouse AutopilotStep(Autopilot& pilot);
