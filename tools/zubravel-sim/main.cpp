@@ -1,4 +1,5 @@
 // main.cpp -- zubravel-sim: runs a level without pacing from a scripted mouse and prints the stage as JSON lines.
+#include "autopilot.h"
 #include "json.h"
 #include "options.h"
 #include "shot_png.h"
@@ -212,7 +213,12 @@ int RunLevel(const SimOptions& options, int level, const InputSource& input) {
 int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
     if (!OpenSession(options)) return 1;
     InputScript script(inputLines);
-    int status = RunLevel(options, options.level, [&](int tick) { return script.at(tick); });
+    Autopilot pilot;
+    int status = RunLevel(options, options.level, [&](int tick) {
+        if (!options.autopilot) return script.at(tick);
+        AutopilotMouse m = AutopilotStep(pilot);
+        return InputLine{tick, m.x, m.y, m.buttons};
+    });
     CloseSession(options);
     return status;
 }

@@ -40,6 +40,7 @@ const OptionEntry kOptions[] = {
     {"--level", true, [](const char* v, SimOptions& o) { return ParseInt(v, INT_MIN, INT_MAX, o.level); }},
     {"--ticks", true, [](const char* v, SimOptions& o) { return ParseInt(v, 1, INT_MAX, o.ticks); }},
     {"--input", true, [](const char* v, SimOptions& o) { o.inputFile = v; return !o.inputFile.empty(); }},
+    {"--autopilot", false, [](const char*, SimOptions& o) { o.autopilot = true; return true; }},
     {"--trace", true, [](const char* v, SimOptions& o) { return ParseInt(v, 1, INT_MAX, o.trace); }},
     {"--terrain", false, [](const char*, SimOptions& o) { o.terrain = true; return true; }},
     {"--save", false, [](const char*, SimOptions& o) { o.save = true; return true; }},
@@ -50,12 +51,12 @@ const OptionEntry kOptions[] = {
 }  // namespace
 
 const char* SimUsage() {
-    return "usage: zubravel-sim [--root DIR] --level N [--ticks T] [--input FILE] [--trace K] "
+    return "usage: zubravel-sim [--root DIR] --level N [--ticks T] [--input FILE | --autopilot] [--trace K] "
            "[--terrain] [--save] [--render] [--shot TICK:FILE.png]...";
 }
 
 bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
-    bool haveLevel = false;
+    bool haveLevel = false, haveTicks = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const OptionEntry* entry = nullptr;
@@ -78,11 +79,18 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
             return false;
         }
         if (std::strcmp(arg, "--level") == 0) haveLevel = true;
+        if (std::strcmp(arg, "--ticks") == 0) haveTicks = true;
     }
     if (!haveLevel) {
         error = "--level is required";
         return false;
     }
+    if (o.autopilot && !o.inputFile.empty()) {
+        error = "--autopilot and --input both move the mouse";
+        return false;
+    }
+    // The pilot plays a whole level unless told otherwise: the time limit and the closing clicks.
+    if (o.autopilot && !haveTicks) o.ticks = 9500;
     if (!o.shots.empty() && !o.render) {
         error = "--shot needs --render";
         return false;

@@ -13,6 +13,7 @@ struct SimOptions {
     int level = 0;              // --level (required)
     int ticks = 3000;           // --ticks
     std::string inputFile;      // --input
+    bool autopilot = false;     // --autopilot: the built-in player moves the mouse instead
     int trace = 0;              // --trace K: a line every K ticks (0: only the last)
     bool terrain = false;       // --terrain
     bool save = false;          // --save
