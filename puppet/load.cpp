@@ -150,6 +150,8 @@ void loadPose(Puppet& puppet, const std::string& path) {
     cache.emplace(path, puppet.pose);
 }
 
+void ClearPoseCache() { poseCache().clear(); }
+
 std::string validatePuppet(const Puppet& p) {
     auto finite = [](float v) { return std::isfinite(v); };
     auto allFinite = [&](const std::vector<float>& v) {

@@ -73,6 +73,8 @@ void loadModel(Puppet& puppet, const std::string& path);
 void loadPart(PuppetPart& part, const std::string& path);
 // Sets the pose from a pose file; each path is read once per process and cached.
 void loadPose(Puppet& puppet, const std::string& path);
+// Forgets every cached pose, so the next loadPose of a path reads its file again.
+void ClearPoseCache();
 
 // --- simulation ------------------------------------------------------------
 
