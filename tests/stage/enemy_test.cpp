@@ -153,6 +153,25 @@ TEST_F(EnemyTest, ItsOwnTouchHurtsItOncePerGuard) {
     EXPECT_EQ(cat.life, catLife);
 }
 
+TEST_F(EnemyTest, FaceTargetTurnsTowardThePlayer) {
+    auto e = Make();
+    e->placeAt(Vec2{10, 5});
+    e->update();
+    PlayerCat cat;
+    stage.player = &cat;
+    struct Case {
+        float playerX;
+        bool facingRight;
+    } cases[] = {{20, true}, {20, true}, {0, false}, {e->centerX, false}, {e->centerX + 0.01f, true}};
+    for (const Case& c : cases) {
+        cat.centerX = c.playerX;
+        e->faceTarget();
+        EXPECT_EQ((e->puppet.flags & Puppet::facing) != 0, c.facingRight) << c.playerX;
+    }
+    stage.player = nullptr;
+    e->faceTarget();  // no player: nothing to face
+}
+
 TEST_F(EnemyTest, AnEnemyWithoutFilesHasNoCircles) {
     std::unique_ptr<Actor> a(CreateActor("Mask"));
     ASSERT_TRUE(a);
