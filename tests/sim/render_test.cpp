@@ -98,3 +98,38 @@ TEST(SimRender, AFrameShowsTerrainCatHudAndMinimap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimRender, CompletionFadesToWhiteWithItsWordAndClosingLine) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    FixtureLevel f;
+    f.write("level", "{ area = 1 }");
+    f.write("msg", "{ complete = [ \"\x82\xa8\x82\xed\x82\xe8\" ] }");  // "おわり"
+    f.writeFlatBitmap(1, 60);
+    f.write("1.area", "{ posx = 57 }");  // on the exit: complete at once
+    std::ofstream(f.path("in")) << "1 320 240 0\n20 320 240 1\n21 320 240 0\n";
+    std::string shot = f.path("end.png");
+    // Zoom grows by one a tick from 40: the fade starts at 100 and is 0.5 at 250.
+    SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "210", "--render", "--input", f.path("in"),
+                         "--shot", "210:" + shot},
+                        "ASAN_OPTIONS=detect_leaks=0");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.last()["state"].num(), 2);
+    Image img;
+    ASSERT_TRUE(ReadPng(shot, img));
+    if (const char* keep = std::getenv("ZUB_KEEP_SHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+    auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
+    auto black = [](int r, int g, int b) { return r < 40 && g < 40 && b < 40; };
+    auto whitish = [](int r, int g, int b) { return r > 120 && g > 120 && b > 120; };
+    // "COMPLETE!" centred on the screen, red with a black shadow.
+    EXPECT_GT(Count(img, 250, 236, 390, 270, red), 60);
+    EXPECT_GT(Count(img, 250, 236, 390, 270, black), 20);
+    EXPECT_EQ(Count(img, 0, 236, 200, 270, red), 0);
+    // The closing line in black in the message window.
+    EXPECT_GT(Count(img, 90, 434, 200, 470, black), 40);
+    // Most of the screen has gone pale.
+    EXPECT_GT(Count(img, 0, 64, 640, 380, whitish), 640 * 316 / 2);
+}
+
+}  // namespace
