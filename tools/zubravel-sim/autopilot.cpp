@@ -1,9 +1,8 @@
-// autopilot.cpp -- the simulator's scripted player: shoots the nearest enemy, rides the recoil toward the exit.
+// autopilot.cpp -- the simulator's scripted player: shoots the nearest enemy it can hurt, rides the recoil to the exit.
 #include "autopilot.h"
 
 #include "actors/actor.h"
 #include "shell/input.h"
-#include "shell/vec2.h"
 #include "stage/stage.h"
 #include "stage/terrain.h"
 
@@ -12,135 +11,185 @@
 
 namespace {
 
-// What the pilot knows of the cat and its shots; these mirror the game's own tuning.
+// What the pilot knows of the cannons and their shots; these mirror the game's own tuning.
+struct Weapon {
+    float speed;   // muzzle speed, columns per tick
+    float radius;  // the shot's circle
+};
+constexpr Weapon kMain{0.8f, 0.25f};
+constexpr Weapon kRapid{0.65f, 0.1f};  // its speed varies from 0.6 to 0.7
 constexpr float kGravity = 0.005f;     // a shot's fall per tick, per tick
 constexpr float kShotDrag = 0.985f;    // a slow shot keeps this much speed per tick
-constexpr float kMainSpeed = 0.8f;     // a heavy shot leaves the cannon this fast
-constexpr float kRapidSpeed = 0.65f;   // a light shot's mean speed
 constexpr int kMainReload = 52;        // ticks from one heavy shot until the next is sure
-constexpr int kFlightTicks = 70;       // how far ahead a shot's path is followed
-constexpr float kEngageRange = 16.0f;  // enemies nearer than this are shot at
-constexpr float kCloseRange = 7.0f;    // so near that the heavy cannon joins in
-constexpr float kHitSlack = 0.6f;      // a path passing this near the aim point counts as a hit
+constexpr int kFlightTicks = 60;       // how far ahead a shot's path is followed
+
+constexpr float kEngageRange = 16.0f;  // on the way to the exit, enemies nearer than this are shot at
+constexpr float kCloseRange = 7.0f;    // so near that the heavy cannon joins in on the way
+constexpr int kCandidates = 4;         // how many of the nearest enemies are tried as targets
+constexpr float kHuntSide = 5.0f;      // a hunted enemy is approached to this distance, level with it
+constexpr float kCruise = 0.25f;       // a hunting cat already this fast toward its spot holds its fire
 
 constexpr uint32_t kLeft = 1u << MOUSE_LEFT;
 constexpr uint32_t kRight = 1u << MOUSE_RIGHT;
 
 // The cannons fire along the cursor's offset from the window's centre measured in
-// window fractions (x over 640, y over 480), wherever the camera leans. So the
-// cursor for world direction d is the centre plus d stretched by the window size.
+// window fractions (x over 640, y over 480), wherever the camera leans or zooms. So
+// the cursor for world direction d is the centre plus d stretched by the window size.
 AutopilotMouse MouseFor(Vec2 d, uint32_t buttons) {
     AutopilotMouse m;
     m.buttons = buttons;
     const float span = std::max(std::fabs(d.x), std::fabs(d.y));
-    if (span <= 0.0f) return m;
+    if (!(span > 0.0f)) return m;
     const float k = 0.4f / span;
     m.x = 320.0f + 640.0f * k * d.x;
     m.y = 240.0f + 480.0f * k * d.y;
     return m;
 }
 
-bool Open(const Terrain& t, Vec2 p) {
+// True while a circle of radius r at p keeps clear of floor and roof, as the contact pass tests it.
+bool Clear(const Terrain& t, Vec2 p, float r) {
     const int c = ColumnOf(p.x);
-    if (c < 0 || c >= static_cast<int>(t.floor.size()) || c >= static_cast<int>(t.ceiling.size())) return false;
-    return p.y <= t.floor[static_cast<size_t>(c)] && p.y >= t.ceiling[static_cast<size_t>(c)];
+    if (c < 0 || c >= TerrainSegments(t)) return false;
+    const TerrainLine f = FloorLine(c, t), g = CeilingLine(c, t);
+    return f.a * p.x + f.b * p.y - f.d - r >= 0.0f && g.a * p.x + g.b * p.y - g.d - r >= 0.0f;
 }
 
-struct Flight {
-    float miss = 1e9f;  // nearest approach to the aim point
-    Vec2 nearest;       // the path's point there
-    bool clear = false; // the path reaches that point without meeting the rock
+bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+struct Enemy {
+    const Actor* actor = nullptr;
+    Vec2 centre, velocity;
+    Vec2 point;            // its nearest soft circle (or nearest circle, or centre)
+    float distance = 0;    // from the cat to point
 };
 
-// Follows a shot fired from `from` along unit `dir` at `speed`, as the game moves it:
-// gravity first, then drag.
-Flight Fly(Vec2 from, Vec2 dir, float speed, Vec2 goal, const Terrain& t) {
-    Flight f;
-    Vec2 p = from, v = dir * speed;
-    bool blocked = false;
-    for (int i = 0; i < kFlightTicks; ++i) {
+// Ticks until a shot fired along dir first meets a soft circle of the enemy (which
+// moves on at its velocity); -1 when rock or a hard circle stops it first.
+int HitTick(Vec2 from, Vec2 dir, Weapon w, const Enemy& e, const Terrain& t) {
+    Vec2 p = from, v = dir * w.speed;
+    for (int i = 1; i <= kFlightTicks; ++i) {
         v.y += kGravity;
         v = v * kShotDrag;
         p += v;
-        if (!Open(t, p)) blocked = true;
-        const float miss = Length(goal - p);
-        if (miss < f.miss) {
-            f.miss = miss;
-            f.nearest = p;
-            f.clear = !blocked;
+        if (!Clear(t, p, w.radius)) return -1;
+        const Vec2 shift = e.velocity * static_cast<float>(i);
+        bool soft = false, hard = false;
+        for (const HitCircle& c : e.actor->circles) {
+            const Vec2 d = p - (Vec2{c.x, c.y} + shift);
+            const float reach = c.radius + w.radius;
+            if (d.x * d.x + d.y * d.y >= reach * reach) continue;
+            soft = soft || c.hard == 0;
+            hard = hard || c.hard == 1;
         }
-        if (blocked) break;
+        // Within one tick the game lets a shot reach every circle it overlaps, so a soft
+        // one counts even beside a hard one.
+        if (soft) return i;
+        if (hard) return -1;
     }
-    return f;
+    return -1;
 }
 
-// The direction that drops a shot onto `goal`: aim off by the path's miss a few times.
-Vec2 AimAt(Vec2 from, Vec2 goal, float speed, const Terrain& t, bool& hits) {
-    Vec2 aimPoint = goal;
-    Vec2 dir = Normalize(goal - from);
-    hits = false;
-    for (int i = 0; i < 6; ++i) {
-        dir = Normalize(aimPoint - from);
-        const Flight f = Fly(from, dir, speed, goal, t);
-        if (f.miss < kHitSlack) {
-            hits = f.clear;
-            return dir;
+// The direction of the quickest hit on the enemy with this weapon: shots lobbed at
+// each soft circle and a fan around the straight line are followed, the earliest
+// hit wins. False when nothing gets through.
+bool FindAim(Vec2 from, Weapon w, const Enemy& e, const Terrain& t, Vec2& best) {
+    int bestTick = kFlightTicks + 1;
+    auto consider = [&](Vec2 dir) {
+        const int tick = HitTick(from, dir, w, e, t);
+        if (tick >= 0 && tick < bestTick) {
+            bestTick = tick;
+            best = dir;
         }
-        aimPoint += goal - f.nearest;
+    };
+    for (const HitCircle& c : e.actor->circles) {
+        if (c.hard != 0) continue;
+        // Aim above the circle by the shot's drop over the time it takes to get there.
+        const Vec2 goal = Vec2{c.x, c.y};
+        const float ticks = Length(goal - from) / (w.speed * 0.85f);
+        const Vec2 lead = e.velocity * ticks;
+        const float drop = 0.5f * kGravity * ticks * ticks;
+        consider(Normalize(goal + lead - Vec2{0.0f, drop} - from));
     }
-    return dir;
+    const Vec2 straight = Normalize(e.point - from);
+    const float base = std::atan2(straight.y, straight.x);
+    for (int k = -12; k <= 12; ++k) {
+        const float a = base + 0.05f * static_cast<float>(k);
+        consider(Vec2{std::cos(a), std::sin(a)});
+    }
+    return bestTick <= kFlightTicks;
 }
 
-struct Target {
-    int index = -1;
-    Vec2 point;
-    float distance = 1e9f;
-};
-
-// The nearest enemy, by the nearest of its soft circles (the ones a shot hurts);
-// an enemy with no soft circle is aimed at by its circles or its centre.
-Target NearestEnemy(Vec2 from) {
-    Target best;
-    for (size_t i = 0; i < stage.actors.size(); ++i) {
-        const Actor& a = *stage.actors[i];
+// The enemies, nearest first, with the velocity each shows against last tick's centres.
+std::vector<Enemy> Enemies(Vec2 cat, const std::vector<Vec2>& before) {
+    std::vector<Enemy> out;
+    for (const auto& owned : stage.actors) {
+        const Actor& a = *owned;
         if (!(a.kind & SIDE_ENEMY)) continue;
-        Vec2 point{a.centerX, a.centerY};
-        float distance = Length(point - from);
+        Enemy e;
+        e.actor = &a;
+        e.centre = Vec2{a.centerX, a.centerY};
+        if (!Finite(e.centre)) continue;
+        e.point = e.centre;
+        e.distance = Length(e.point - cat);
         bool soft = false;
         for (const HitCircle& c : a.circles) {
             const Vec2 p{c.x, c.y};
-            const float d = Length(p - from);
-            if ((c.hard == 0 && (!soft || d < distance)) || (!soft && d < distance)) {
-                soft = soft || c.hard == 0;
-                point = p;
-                distance = d;
+            const float d = Length(p - cat);
+            const bool better = c.hard == 0 ? (!soft || d < e.distance) : (!soft && d < e.distance);
+            if (!better) continue;
+            soft = soft || c.hard == 0;
+            e.point = p;
+            e.distance = d;
+        }
+        // The same enemy last tick is the centre nearest to this one, if near enough.
+        float nearest = 1.0f;
+        for (const Vec2& b : before) {
+            const float d = Length(b - e.centre);
+            if (d < nearest) {
+                nearest = d;
+                e.velocity = e.centre - b;
             }
         }
-        if (distance < best.distance) {
-            best.index = static_cast<int>(i);
-            best.point = point;
-            best.distance = distance;
-        }
+        out.push_back(e);
     }
-    return best;
+    std::stable_sort(out.begin(), out.end(), [](const Enemy& a, const Enemy& b) { return a.distance < b.distance; });
+    return out;
+}
+
+// Floor and roof of the column under x.
+void Span(const Terrain& t, float x, float& roof, float& floor) {
+    const int last = static_cast<int>(std::min(t.floor.size(), t.ceiling.size())) - 1;
+    const int c = std::clamp(ColumnOf(x), 0, last);
+    roof = t.ceiling[static_cast<size_t>(c)];
+    floor = t.floor[static_cast<size_t>(c)];
 }
 
 // The push that carries the cat toward goal x: mostly along the tunnel, lifted off
-// the floor and kept off the roof.
+// the floor, kept off the roof, raised for a floor that climbs ahead.
 Vec2 TravelPush(Vec2 at, float goalX, const Terrain& t) {
     const float dir = goalX >= at.x ? 1.0f : -1.0f;
-    const int c = std::clamp(ColumnOf(at.x), 0, static_cast<int>(t.floor.size()) - 1);
-    const float floorY = t.floor[static_cast<size_t>(c)];
-    const float roofY = t.ceiling[static_cast<size_t>(c)];
-    // Height in the tunnel, 0 on the floor and 1 at the roof.
-    const float open = std::max(floorY - roofY, 1.0f);
-    const float height = std::clamp((floorY - at.y) / open, 0.0f, 1.0f);
-    // Rise ahead: how much higher the floor stands a few columns on.
-    const int ahead = std::clamp(c + static_cast<int>(dir * 8.0f), 0, static_cast<int>(t.floor.size()) - 1);
-    const float rise = floorY - t.floor[static_cast<size_t>(ahead)];
-    float lift = 0.6f - 0.9f * height + 0.08f * rise;
-    lift = std::clamp(lift, -0.5f, 1.2f);
+    float roof, floor;
+    Span(t, at.x, roof, floor);
+    const float open = std::max(floor - roof, 1.0f);
+    const float height = std::clamp((floor - at.y) / open, 0.0f, 1.0f);  // 0 on the floor, 1 at the roof
+    float roofAhead, floorAhead;
+    Span(t, at.x + 8.0f * dir, roofAhead, floorAhead);
+    const float rise = floor - floorAhead;
+    const float lift = std::clamp(0.6f - 0.9f * height + 0.08f * rise, -0.5f, 1.2f);
     return Normalize(Vec2{dir, -lift});
+}
+
+// The push that carries the cat toward a spot beside a hunted enemy, level with it,
+// leaning up against gravity.
+Vec2 HuntPush(Vec2 at, const Enemy& e, const Terrain& t) {
+    const float side = at.x < e.point.x ? -1.0f : 1.0f;
+    Vec2 spot{e.point.x + side * kHuntSide, e.point.y};
+    float roof, floor;
+    Span(t, spot.x, roof, floor);
+    spot.y = std::clamp(spot.y, roof + 1.5f, std::max(roof + 1.5f, floor - 1.0f));
+    Vec2 to = spot - at;
+    if (Length(to) < 1.0f) to = Vec2{0.0f, -1.0f};  // there: just hold up
+    return Normalize(Normalize(to) + Vec2{0.0f, -0.35f});
 }
 
 }  // namespace
@@ -152,7 +201,8 @@ AutopilotMouse AutopilotStep(Autopilot& pilot) {
         pilot.level = stage.level;
         pilot.area = stage.area_index;
         pilot.mainWait = 0;
-        pilot.target = -1;
+        pilot.haveCat = false;
+        pilot.enemies.clear();
     }
     if (pilot.mainWait > 0) --pilot.mainWait;
 
@@ -162,49 +212,61 @@ AutopilotMouse AutopilotStep(Autopilot& pilot) {
         none.buttons = pilot.leftDown ? kLeft : 0;
         return none;
     }
-    if (!stage.player || GameTerrain.floor.empty()) {
+    const Terrain& t = GameTerrain;
+    if (!stage.player || t.floor.empty() || t.ceiling.empty()) {
         pilot.leftDown = false;
         return none;
     }
 
-    const Terrain& t = GameTerrain;
     const Vec2 cat{stage.player->centerX, stage.player->centerY};
-    const float exitX = static_cast<float>(TerrainSegments(t) - 3) + 1.0f;
+    const Vec2 catVelocity = pilot.haveCat ? cat - pilot.cat : Vec2{};
+    pilot.cat = cat;
+    pilot.haveCat = true;
+    const std::vector<Enemy> enemies = Enemies(cat, pilot.enemies);
+    pilot.enemies.clear();
+    for (const Enemy& e : enemies) pilot.enemies.push_back(e.centre);
 
-    const Target enemy = NearestEnemy(cat);
-    pilot.target = enemy.index;
+    // An area that opens only when it is empty makes every enemy a target, however far.
+    const bool mustClear = stage.area_type == 1;
+    const bool mainReady = pilot.mainWait == 0 && !pilot.leftDown;
 
     Vec2 dir;
     uint32_t buttons = 0;
-    bool heavy = false;
+    bool press = false;
     bool engaged = false;
-    if (enemy.index >= 0 && enemy.distance < kEngageRange) {
-        bool hits = false;
-        const float speed = enemy.distance < kCloseRange ? kMainSpeed : kRapidSpeed;
-        dir = AimAt(cat, enemy.point, speed, t, hits);
-        if (hits) {
+    for (size_t i = 0; i < enemies.size() && i < static_cast<size_t>(kCandidates) && !engaged; ++i) {
+        const Enemy& e = enemies[i];
+        if (!mustClear && e.distance >= kEngageRange) break;
+        const bool heavy = mainReady && (mustClear || e.distance < kCloseRange);
+        if (heavy && FindAim(cat, kMain, e, t, dir)) {
+            engaged = press = true;
+        } else if (FindAim(cat, kRapid, e, t, dir)) {
             engaged = true;
-            buttons |= kRight;
-            heavy = enemy.distance < kCloseRange;
         }
+        if (engaged) buttons |= kRight;
     }
     if (!engaged) {
-        // Nothing to shoot: fire away from where the cat should go. An area that
-        // opens only when it is empty sends the cat after the nearest enemy.
-        float goalX = exitX;
-        if (stage.area_type == 1 && enemy.index >= 0) goalX = enemy.point.x;
-        dir = TravelPush(cat, goalX, t) * -1.0f;
-        buttons |= kRight;
-        heavy = true;
+        // Nothing to hit from here: fire away from where the cat should go.
+        Vec2 push;
+        bool hurry = true;
+        if (mustClear && !enemies.empty()) {
+            push = HuntPush(cat, enemies.front(), t);
+            hurry = catVelocity.x * push.x + catVelocity.y * push.y < kCruise;
+        } else {
+            push = TravelPush(cat, static_cast<float>(TerrainSegments(t) - 2), t);
+        }
+        dir = push * -1.0f;
+        if (hurry) {
+            buttons |= kRight;
+            press = mainReady;
+        }
     }
 
     // The heavy cannon fires on a press after a release, once it has reloaded.
-    bool press = false;
-    if (heavy && pilot.mainWait == 0 && !pilot.leftDown) {
-        press = true;
+    if (press) {
+        buttons |= kLeft;
         pilot.mainWait = kMainReload;
     }
     pilot.leftDown = press;
-    if (press) buttons |= kLeft;
     return MouseFor(dir, buttons);
 }

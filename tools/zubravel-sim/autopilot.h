@@ -1,6 +1,9 @@
 // autopilot.h -- a scripted player for the simulator: reads the stage and answers with the next mouse sample.
 #pragma once
+#include "shell/vec2.h"
+
 #include <cstdint>
+#include <vector>
 
 // One mouse sample in window pixels; buttons bit 0 is the left button, bit 1 the right.
 struct AutopilotMouse {
@@ -11,13 +14,16 @@ struct AutopilotMouse {
 // What the pilot remembers between ticks. It has no randomness of its own, so the
 // same stage always gets the same answers.
 struct Autopilot {
-    int level = 0, area = 0;  // the area the memory below belongs to
-    bool leftDown = false;    // the left button as last sent
-    int mainWait = 0;         // ticks until the main cannon has surely reloaded
-    int target = -1;          // actor index aimed at last tick, -1 none
+    int level = 0, area = 0;       // the area the memory below belongs to
+    bool leftDown = false;         // the left button as last sent
+    int mainWait = 0;              // ticks until the main cannon has surely reloaded
+    Vec2 cat;                      // the cat's position last tick
+    bool haveCat = false;
+    std::vector<Vec2> enemies;     // enemy centres last tick, to tell how they move
 };
 
 // The mouse for the coming tick, decided from the stage as it stands after the
-// last tick: aims at the nearest enemy and fires, otherwise fires away from where
-// it wants to go, and clicks through the closing lines once the level has ended.
+// last tick: aims at the nearest enemy it can hurt and fires, otherwise fires away
+// from where it wants to go, and clicks through the closing lines once the level
+// has ended.
 AutopilotMouse AutopilotStep(Autopilot& pilot);
