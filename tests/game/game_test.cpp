@@ -1,6 +1,8 @@
 // game_test.cpp -- the real game binary on a private display: the title, starting a level, clear times in the save, the display switch, the credit links.
 #include "support/support.h"
 
+#include "keepalive.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,8 +25,8 @@ namespace {
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Xvfb here now and then refuses a connection (about one in ten); a refused
-// xdotool or import did nothing, so it is simply tried again.
+// An X server that is resetting refuses connections; a refused xdotool or
+// import did nothing, so it is simply tried again.
 bool Retried(const std::function<bool()>& action) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (action()) return true;
@@ -97,17 +99,20 @@ protected:
     int originX = 0, originY = 0;  // where the game's 640 x 480 picture sits on the screen
     int shots = 0;
     Env extraEnv;
+    void* keepAlive = nullptr;
 
     void SetUp() override {
         if (!fs::exists(ZUB_BIN_DIR "/zubravel")) GTEST_SKIP() << "no game binary at " ZUB_BIN_DIR;
         if (!fs::exists(ZUB_RUN_DIR "/data/levels/1/level")) GTEST_SKIP() << "no built data (build the data target)";
         ASSERT_TRUE(StartXvfb(display)) << "no private Xvfb";
+        Retried([&] { return (keepAlive = HoldDisplay(display.name)) != nullptr; });
         dir = MakeRunDir(ZUB_RUN_DIR "/data");
         ASSERT_FALSE(dir.empty());
     }
 
     void TearDown() override {
         if (pid > 0) KillProgram(pid);
+        ReleaseDisplay(keepAlive);
         StopXvfb(display);
         // A failed test keeps its run directory (log, save, screenshots) to look at.
         if (!HasFailure()) RemoveRunDir(dir);
@@ -155,6 +160,11 @@ protected:
         Retried([&] { return RunCommand({"xdotool", "keyup", "Escape"}, display.name) == 0; });
         const bool ended = WaitExit(pid, 15000);
         if (ended) pid = -1;
+        // In a sanitizer build the game reports memory faults and leaks on its output.
+        std::string output;
+        ReadBytes(dir + "/output.txt", output);
+        for (const char* report : {"Sanitizer", "runtime error:"})
+            if (output.find(report) != std::string::npos) ADD_FAILURE() << output;
         return ended && LogHas("アプリケーションをシャットダウンします。");
     }
 
