@@ -23,9 +23,9 @@ const std::u16string_view kDifficultyNames[6] = {
     u"ちょーかんたん", u"かんたん", u"ふつう", u"むずかしい", u"ちょーむずかしい", u"ふぁいなる",
 };
 
-// Everything in data/ is our own work except what these name: the music is heard
-// through the TimGM6mb soundfont and every sound effect is made by SoX. The makers
-// have no web page of their own, so their line opens the credits shipped in data/.
+// The music is heard through the TimGM6mb soundfont and every sound effect is made
+// with SoX; the rest of data/ is our own but the font, whose licence is in
+// data/CREDITS.md. The makers have no web page, so their line opens that file.
 const CreditLine kCreditLines[3] = {
     {u"つくったひと ZUBRAVEL", "data/CREDITS.md"},
     {u"BGMそざい TimGM6mbさま", "https://packages.debian.org/timgm6mb-soundfont"},
