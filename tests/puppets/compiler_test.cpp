@@ -122,6 +122,12 @@ TEST(PuppetCompiler, RefusesBrokenDescriptionsAndLeavesNoModel) {
          "{ parts = [ { name = a, at = [0, 0], joints = [ [0, 0] ] }, { name = b, at = [1.5, 0], joints = [ [1, 0] ] } ],"
          " links = [ [a, 3, b, 0] ], poses = { n = {} } }",
          "joint"},
+        {"joint number far beyond an int",
+         "{ parts = [ { name = a, at = [0, 0], joints = [ [0, 0] ] }, { name = b, at = [1.5, 0], joints = [ [1, 0] ] } ],"
+         " links = [ [a, 1e20, b, 0] ], poses = { n = {} } }",
+         "whole number"},
+        {"kind far beyond an int",
+         "{ parts = [ { name = a, at = [0, 0], bound = [ [0, 0, 1, 3e9] ] } ], poses = { n = {} } }", "kind whole"},
         {"part reached by no link",
          "{ parts = [ { name = a, at = [0, 0] }, { name = b, at = [1.5, 0] } ], poses = { n = {} } }",
          "linked to nothing"},
@@ -131,6 +137,10 @@ TEST(PuppetCompiler, RefusesBrokenDescriptionsAndLeavesNoModel) {
          "{ parts = [ { name = a, at = [0, 0], bound = [ [0, 0, 0, 1] ] } ], poses = { n = {} } }", "radius"},
         {"pose names an unknown part",
          "{ parts = [ { name = a, at = [0, 0] } ], poses = { n = { z = 10 } } }", "unknown part"},
+        {"part name reaching outside the folder",
+         "{ parts = [ { name = \"../a\", svg = a, at = [0, 0] } ], poses = { n = {} } }", "letters"},
+        {"pose name reaching outside the folder",
+         "{ parts = [ { name = a, at = [0, 0] } ], poses = { ../../n = {} } }", "letters"},
         {"no poses", "{ parts = [ { name = a, at = [0, 0] } ] }", "poses"},
         {"not a tree", "{ parts = [ { name = a", "line"},
     };

@@ -13,6 +13,7 @@
 #include "tools/contentc/tree.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -88,6 +89,18 @@ bool WriteText(const std::string& path, const std::string& text) {
     }
     return std::rename(tmp.c_str(), path.c_str()) == 0;
 }
+
+// Names become file names in the output folder: letters, digits, '_' and '-' only,
+// so no name can reach outside it.
+bool SimpleName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+// A whole number small enough for an int; anything else would overflow the conversion.
+bool WholeNumber(float v) { return v == std::floor(v) && std::fabs(v) < 1e6f; }
 
 bool Number(DataValue* const& v, float& out) {
     float a = 1.5f, b = -2.5f;
@@ -177,13 +190,17 @@ bool ReadDescription(const std::string& sourcePath, Description& d, std::string&
         SourcePart part;
         part.name = p->find("name")->text();
         const std::string what = "part " + std::to_string(i) + " (" + part.name + ")";
-        if (part.name.empty() || part.name == "root" || index.count(part.name)) {
-            error = what + ": needs a \"name\" of its own (not root)";
+        if (!SimpleName(part.name) || part.name == "root" || index.count(part.name)) {
+            error = what + ": needs a \"name\" of its own (letters, digits, _ or -; not root)";
             return false;
         }
         index[part.name] = int(i);
         part.svg = p->find("svg")->text();
         if (part.svg.empty()) part.svg = part.name;
+        if (!SimpleName(part.svg)) {
+            error = what + ": \"svg\" must be a plain file name without .svg";
+            return false;
+        }
         if (!ReadViewBox(dir + "/" + part.svg + ".svg", part, error)) return false;
         float at[2];
         if (!r.Numbers(p->find("at"), 2, at, what + " \"at\"")) break;
@@ -199,7 +216,10 @@ bool ReadDescription(const std::string& sourcePath, Description& d, std::string&
         for (uint32_t j = 0; j < bounds->size(); ++j) {
             float q[4];
             if (!r.Numbers(bounds->at(j), 4, q, what + " bound " + std::to_string(j) + " [x, y, radius, kind]")) break;
-            if (q[2] <= 0 || q[3] != std::floor(q[3])) r.Fail(what + " bound " + std::to_string(j) + ": radius must be positive and kind whole");
+            if (q[2] <= 0 || !WholeNumber(q[3])) {
+                r.Fail(what + " bound " + std::to_string(j) + ": radius must be positive and kind whole");
+                break;
+            }
             part.bounds.push_back({q[0], q[1], q[2], int(q[3])});
         }
         d.parts.push_back(std::move(part));
@@ -226,6 +246,10 @@ bool ReadDescription(const std::string& sourcePath, Description& d, std::string&
             r.Fail(what + " is not four entries naming parts and joints");
             break;
         }
+        if (!WholeNumber(ja) || !WholeNumber(jb)) {
+            r.Fail(what + " names a joint that is not a whole number");
+            break;
+        }
         link.ja = int(ja);
         link.jb = int(jb);
         if (link.a == link.b || link.ja < 0 || link.jb < 0 || link.ja >= int(d.parts[link.a].joints.size()) ||
@@ -246,6 +270,7 @@ bool ReadDescription(const std::string& sourcePath, Description& d, std::string&
         pose.shiftY.assign(d.parts.size(), 0.0f);
         DataValue*& p = poses->find(pose.name);
         const std::string what = "pose " + pose.name;
+        if (!SimpleName(pose.name)) r.Fail(what + ": a pose name is letters, digits, _ or - only");
         if (p->type() != DATA_OBJECT && !p->empty()) r.Fail(what + " is not an object");
         for (uint32_t k = 0; k < p->size(); ++k) {
             const std::string key = p->keyAt(k);
