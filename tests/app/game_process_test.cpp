@@ -48,7 +48,7 @@ protected:
         pid = StartProgram(kGame, dir, env);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow(display.name)).empty(); }, 20000))
-            << "no window";
+            << "no window\n" << Output() << ReadLogUtf8(dir);
         // The drawing has started once the first frame is through.
         ASSERT_TRUE(WaitFor([&] { return ReadLogUtf8(dir).find("初期化完了") != std::string::npos; }, 20000));
         MouseMove(display.name, 320, 240, window);  // keyboard focus follows the pointer without a window manager
@@ -57,7 +57,12 @@ protected:
         int status = -1;
         ASSERT_TRUE(WaitExit(pid, 20000, &status)) << "the game did not end";
         pid = -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << Output();
+    }
+    std::string Output() {
+        std::string output;
+        ReadBytes(dir + "/output.txt", output);
+        return output.substr(0, 4000);
     }
     std::string Save() {
         std::string bytes;

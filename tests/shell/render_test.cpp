@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -115,4 +116,24 @@ TEST(Render, LoopResetsStateBeforeEveryFrame) {
                     glGetFloatv(GL_CURRENT_COLOR, c);
                     EXPECT_EQ(c[0] + c[1] + c[2] + c[3], 4.0f);
                 });
+}
+
+TEST(MainLoop, RunsFiftyTicksASecondWithoutCatchingUp) {
+    if (!WindowUp()) GTEST_SKIP() << "no X display for an OpenGL window: " << SDL_GetError();
+    EXPECT_EQ(FrameRate, 50);
+    static int frames = 0;
+    frames = 0;
+    auto start = std::chrono::steady_clock::now();
+    RunMainLoop([] {
+        if (++frames == 10) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(frames, 10);
+    EXPECT_GE(ms, 9 * 20 - 2) << "ten ticks of 20 ms";
+    // Each tick took one mouse sample.
+    EXPECT_FALSE(MouseButtonAgo(MOUSE_LEFT, 0));
 }

@@ -49,7 +49,20 @@ std::vector<std::string> EnvWith(const Env& overrides) {
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Leaks inside the system libraries (X11, SDL, Mesa, fonts) are theirs, not the game's.
+const char kLibraryLeaks[] =
+    "leak:libX11\nleak:libxcb\nleak:libSDL-1.2\nleak:libSDL_mixer\nleak:libfluidsynth\n"
+    "leak:libfontconfig\nleak:libfreetype\nleak:libGL\nleak:libGLX\nleak:libglapi\n"
+    "leak:_dri.so\nleak:libLLVM\nleak:libdbus\nleak:libasound\nleak:libpulse\n";
+
 }  // namespace
+
+}  // namespace zubtest
+
+// Read by LeakSanitizer in every test program that links these helpers.
+extern "C" const char* __lsan_default_suppressions() { return zubtest::kLibraryLeaks; }
+
+namespace zubtest {
 
 bool StartXvfb(Display& display) {
     int fds[2];
@@ -60,7 +73,7 @@ bool StartXvfb(Display& display) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp"};
+                                     "-nolisten", "tcp", "-noreset"};
     auto argv = Pointers(args);
     pid_t pid;
     int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
@@ -128,7 +141,13 @@ pid_t StartProgram(const std::string& program, const std::string& dir, const Env
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     std::vector<std::string> args = {program};
     auto argv = Pointers(args);
-    auto envStrings = EnvWith(overrides);
+    Env env = overrides;
+    bool callerSetAsan = false;
+    for (auto& [k, v] : overrides) callerSetAsan |= k == "ASAN_OPTIONS";
+    // Sanitizer builds of the game: SDL_Quit unloads the GL driver, whose leaks then
+    // cannot be told from the game's; memory errors still end the run with a failure.
+    if (!callerSetAsan) env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
+    auto envStrings = EnvWith(env);
     auto envp = Pointers(envStrings);
     pid_t pid;
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());

@@ -14,7 +14,7 @@ struct Display {
     pid_t pid = -1;
     std::string name;  // ":N"
 };
-// Starts a private Xvfb (1024x768x24) with -displayfd; false when it does not come up in 10 s.
+// Starts a private Xvfb (1024x768x24, -noreset: no reset races when the last client leaves) with -displayfd; false when it does not come up in 10 s.
 bool StartXvfb(Display& display);
 // Stops that Xvfb and reaps it.
 void StopXvfb(Display& display);
