@@ -188,7 +188,7 @@ TEST_F(Staged, PutsEveryFileWhereADebianSystemLooksForIt) {
     };
     const Expect expected[] = {
         {kLauncher, true}, {kGame, true}, {kDesktop, false}, {kMetainfo, false}, {kManual, false},
-        {kIcons + "/scalable/apps/zubravel.svg", false},
+        {kIcons + "/scalable/apps/zubravel.svg", false}, {"usr/share/doc/zubravel/copyright", false},
     };
     for (auto& e : expected) {
         struct stat st;
@@ -433,6 +433,11 @@ TEST_F(FakePrefix, KeepsTheLinksInStepWithTheInstalledContent) {
     ASSERT_TRUE(Start(prefix / kLauncher));
     for (auto rel : {"a.png", "levels/1/level", "ms/x.wav"})
         EXPECT_EQ(fs::read_symlink(Data(rel)), content / rel) << rel;
+    for (auto dir : {"/.local", "/.local/share", "/.local/share/zubravel"}) {
+        struct stat st;
+        ASSERT_EQ(stat((home + dir).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << dir << " is made private";
+    }
 
     // The player puts their own picture in place of a link; the content
     // loses a sound and gains a picture.
@@ -610,6 +615,8 @@ TEST_F(Deb, DependsOnTheRuntimePackagesTheGameNeeds) {
         auto open = line.find("(NEEDED)");
         if (open == std::string::npos) continue;
         const std::string soname = line.substr(line.find('[') + 1, line.find(']') - line.find('[') - 1);
+        // A sanitizer build links the sanitizers' runtimes; such a build is never shipped.
+        if (ZUB_SANITIZED && (soname.rfind("libasan", 0) == 0 || soname.rfind("libubsan", 0) == 0)) continue;
         ++libraries;
         // "\tlibfoo.so.1 => /lib/.../libfoo.so.1 (0x...)"
         auto at = ldd.find("\t" + soname + " => ");
