@@ -165,7 +165,7 @@ protected:
 
     static void SetUpTestSuite() {
         root = MakeTemp("zubpkg_stage");
-        installStatus = RunTool({"cmake", "--install", ZUB_BUILD_DIR, "--prefix", "/usr"}, &installLog,
+        installStatus = RunTool({ZUB_CMAKE, "--install", ZUB_BUILD_DIR, "--prefix", "/usr"}, &installLog,
                             {{"DESTDIR", root}});
     }
     static void TearDownTestSuite() {
@@ -519,15 +519,16 @@ protected:
         if (HasFatalFailure()) return;
         if (!HaveTool("dpkg-deb")) GTEST_SKIP() << "no dpkg-deb";
         dir = MakeTemp("zubpkg_deb");
-        // cpack from the packaging folder installs its rules (all the
-        // project's install rules live there) without first rebuilding
-        // every other target of the tree.
+        // With Makefiles, cpack run on the packaging folder installs its rules
+        // (all the project's install rules live there) without first
+        // rebuilding every other target of the tree.
+        std::vector<std::string> argv = {ZUB_CPACK, "-G", "DEB", "--config", ZUB_BUILD_DIR "/CPackConfig.cmake",
+                                         "-B", dir};
+        if (ReadText(ZUB_BUILD_DIR "/CPackConfig.cmake").find("set(CPACK_CMAKE_GENERATOR \"Unix Makefiles\")") !=
+            std::string::npos)
+            argv.insert(argv.end(), {"-D", "CPACK_INSTALL_CMAKE_PROJECTS=" ZUB_BUILD_DIR "/packaging;zubravel;ALL;/"});
         std::string out;
-        ASSERT_EQ(RunTool({"cpack", "-G", "DEB", "--config", ZUB_BUILD_DIR "/CPackConfig.cmake", "-B", dir, "-D",
-                       "CPACK_INSTALL_CMAKE_PROJECTS=" ZUB_BUILD_DIR "/packaging;zubravel;ALL;/"},
-                      &out),
-                  0)
-            << out;
+        ASSERT_EQ(RunTool(argv, &out), 0) << out;
         for (auto& e : fs::directory_iterator(dir))
             if (e.path().extension() == ".deb") deb = e.path().string();
         ASSERT_FALSE(deb.empty()) << out;
