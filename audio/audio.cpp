@@ -5,6 +5,7 @@
 #include "shell/log.h"
 
 #include <SDL_mixer.h>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -22,6 +23,39 @@ std::map<std::string, Mix_Music*>& Music() {
     return cache;
 }
 
+// Sound effects and tunes are small; anything bigger is not one of ours.
+constexpr size_t kMaxAudioFile = 32u << 20;
+
+// The WAV loader allocates whatever a chunk header claims before reading it, so
+// every RIFF chunk must fit inside the file it came from.
+bool WavChunksFit(const std::string& bytes) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return false;
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        uint64_t end = uint64_t(at) + 8 + u32(at + 4);
+        if (end > bytes.size()) return false;
+        at = static_cast<size_t>(end + (end & 1));  // chunks are padded to even sizes
+    }
+    return true;
+}
+
+Mix_Chunk* LoadSample(std::string_view fileName) {
+    std::string bytes;
+    if (!ReadGameFile(fileName, bytes, kMaxAudioFile) || !WavChunksFit(bytes)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // the sample keeps its own copy
+}
+
+Mix_Music* LoadTune(std::string_view fileName) {
+    // A FIFO or device named like a tune would block the loader; a huge file is no tune.
+    std::string bytes;
+    if (!ReadGameFile(fileName, bytes, kMaxAudioFile)) return nullptr;
+    return Mix_LoadMUS(NativePath(fileName).c_str());
+}
+
 void LogLoad(const char* kind, const std::string& name, bool ok) {
     LogStream() << kind << name << (ok ? "を読み込みました。\n" : "を読み込み失敗ました。\n")
                 << std::flush;
@@ -33,8 +67,7 @@ void PlaySound(std::string_view fileName) {
     if (!SoundAvailable) return;
     Mix_Chunk*& chunk = Sounds()[std::string(fileName)];
     if (!chunk) {
-        SDL_RWops* rw = SDL_RWFromFile(NativePath(fileName).c_str(), "rb");
-        chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        chunk = LoadSample(fileName);
         LogLoad("Sound:", std::string(fileName), chunk != nullptr);
         if (!chunk) return;
     }
@@ -45,7 +78,7 @@ void PlayMusic(std::string_view fileName, int loops) {
     if (!SoundAvailable) return;
     Mix_Music*& music = Music()[std::string(fileName)];
     if (!music) {
-        music = Mix_LoadMUS(NativePath(fileName).c_str());
+        music = LoadTune(fileName);
         LogLoad("Music:", std::string(fileName), music != nullptr);
         if (!music) return;
     }

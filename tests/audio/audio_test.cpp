@@ -6,6 +6,8 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -78,6 +80,31 @@ TEST(Audio, SilentWithoutDeviceThenCachedByNameWithIt) {
     // Sixteen channels: more plays than that are dropped without a word.
     for (int i = 0; i < 20; ++i) PlaySound("data\\ms\\Beep@22.wav");
     EXPECT_EQ(Mix_Playing(-1), 16);
+
+    // Hostile files: each is one failure line, never a crash, a hang or a huge allocation.
+    struct Hostile {
+        const char* name;
+        std::string bytes;
+    } hostile[] = {
+        {"empty.wav", ""},
+        {"header.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16)},
+        {"claims4g.wav", std::string("RIFF\x24\0\0\0WAVEdata\xf0\xff\xff\xff\0\0\0\0", 24)},
+        {"noise.wav", std::string(4096, '\x5a')},
+    };
+    for (const Hostile& h : hostile) {
+        std::ofstream(g_dir + "/data/ms/" + h.name, std::ios::binary) << h.bytes;
+        std::string game = std::string("data\\ms\\") + h.name;
+        PlaySound(game);
+        EXPECT_EQ(CountLines("Sound:" + game + "を読み込み失敗ました。"), 1) << h.name;
+    }
+    // Garbage named like a tune: the MIDI player may accept it and stay silent; either way one line.
+    std::ofstream(g_dir + "/data/ms/noise.mid", std::ios::binary) << std::string(4096, '\x5a');
+    PlayMusic("data\\ms\\noise.mid", 1);
+    EXPECT_EQ(CountLines("Music:data\\ms\\noise.midを読み込み失敗ました。") +
+                  CountLines("Music:data\\ms\\noise.midを読み込みました。"), 1);
+    ASSERT_EQ(mkfifo((g_dir + "/data/ms/fifo.wav").c_str(), 0644), 0);
+    PlaySound("data\\ms\\fifo.wav");  // must not wait for a writer
+    EXPECT_EQ(CountLines("Sound:data\\ms\\fifo.wavを読み込み失敗ました。"), 1);
 
     SDL_Delay(500);
     ReleaseMusic();
