@@ -6,6 +6,8 @@
 #include <cfenv>
 #include <cstdlib>
 #include <exception>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -13,6 +15,7 @@ constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 struct sigaction g_previous[sizeof kSignals / sizeof kSignals[0]];
 
 sigjmp_buf* volatile g_guard = nullptr;   // innermost active guard, null outside guards
+volatile pid_t g_guardThread = 0;         // the thread that set it: only its faults jump back
 volatile sig_atomic_t g_code = 0;
 
 int SignalIndex(int sig) {
@@ -22,7 +25,8 @@ int SignalIndex(int sig) {
 }
 
 void OnFault(int sig, siginfo_t* info, void*) {
-    if (g_guard) {
+    // A fault on another thread (the mixer's) cannot be unwound into the main thread's stack.
+    if (g_guard && static_cast<pid_t>(syscall(SYS_gettid)) == g_guardThread) {
         g_code = static_cast<sig_atomic_t>(ExceptionCodeForSignal(sig, info ? info->si_code : 0));
         siglongjmp(*g_guard, 1);
     }
@@ -87,6 +91,7 @@ uint32_t RunGuarded(void (*phase)()) {
     sigjmp_buf* volatile outer = g_guard;
     volatile uint32_t code = 0;
     if (sigsetjmp(here, 1) == 0) {
+        g_guardThread = static_cast<pid_t>(syscall(SYS_gettid));
         g_guard = &here;
         try {
             phase();

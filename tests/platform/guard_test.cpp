@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csignal>
 #include <stdexcept>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +88,10 @@ TEST(Guard, CatchesStackOverflowOnItsOwnStack) {
 TEST(Guard, OutsideAGuardAFaultStillKills) {
     RunGuarded(Fine);  // handlers installed
     EXPECT_DEATH(DerefNull(), "");
+}
+
+TEST(Guard, AFaultOnAnotherThreadIsNotJumpedIntoTheGuardedOne) {
+    EXPECT_DEATH(RunGuarded([] { std::thread([] { DerefNull(); }).join(); }), "");
 }
 
 TEST(Guard, MapsSignalsToCodes) {
