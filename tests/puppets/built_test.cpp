@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -144,6 +145,35 @@ TEST_F(BuiltPuppets, EveryPoseHoldsUnderTheSimulation) {
                 const VerletPoint& b = p.parts[l.partB].joints[l.jointB];
                 EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y), l.length, 0.1f);
             }
+        }
+    }
+}
+
+// The terrain meets only hit circles: a picture reaching far below the lowest
+// circle sinks into the floor, and the pot's legs must reach its roof.
+TEST_F(BuiltPuppets, PicturesRestOnTheirCircles) {
+    for (const Type& t : kTypes) {
+        SCOPED_TRACE(t.dir);
+        Puppet p;
+        loadModel(p, Name(t, "0.model"));
+        loadPose(p, Name(t, t.poses.front() + std::string(".pose")));
+        p.flags |= Puppet::posed;
+        for (int i = 0; i < 300; ++i) stepPuppet(p);
+        float pictureBottom = -1e9f, pictureTop = 1e9f, circleBottom = -1e9f, circleTop = 1e9f;
+        for (PuppetPart& part : p.parts) {
+            for (int i = 0; i < 8; ++i) placePicture(part);
+            for (const PictureCorner& c : part.picture) {
+                pictureBottom = std::max(pictureBottom, c.y);
+                pictureTop = std::min(pictureTop, c.y);
+            }
+            for (size_t b = 0; b < part.boundPoints.size(); ++b) {
+                circleBottom = std::max(circleBottom, part.boundPoints[b].y + part.boundRadii[b]);
+                circleTop = std::min(circleTop, part.boundPoints[b].y - part.boundRadii[b]);
+            }
+        }
+        EXPECT_LT(pictureBottom - circleBottom, 0.2f);  // y grows downward
+        if (std::string(t.dir) == "pot") {
+            EXPECT_LT(circleTop - pictureTop, 0.2f);
         }
     }
 }
