@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -18,14 +17,21 @@ constexpr int kTimeLimitMs = 180000;
 // Enemy type names an area file of the built data asks for.
 std::set<std::string> EnemyNames(const fs::path& levelDir) {
     std::set<std::string> names;
-    const std::regex name(R"(name\s*=\s*"?([A-Za-z]+))");
     for (const auto& entry : fs::directory_iterator(levelDir)) {
         if (entry.path().extension() != ".area") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         const std::string s = text.str();
-        for (std::sregex_iterator it(s.begin(), s.end(), name), end; it != end; ++it) names.insert((*it)[1]);
+        // "name", spaces, "=", spaces, an optional quote, then the letters of the type.
+        for (size_t at = s.find("name"); at != std::string::npos; at = s.find("name", at + 4)) {
+            size_t i = s.find_first_not_of(" \t", at + 4);
+            if (i == std::string::npos || s[i] != '=') continue;
+            i = s.find_first_not_of(" \t\"", i + 1);
+            size_t end = i;
+            while (end < s.size() && std::isalpha(static_cast<unsigned char>(s[end]))) ++end;
+            if (i != std::string::npos && end > i) names.insert(s.substr(i, end - i));
+        }
     }
     return names;
 }
@@ -49,7 +55,13 @@ std::string MissingForLevel(int n) {
 
 // The last line without the timing fields, which differ from run to run.
 std::string WithoutTimings(std::string line) {
-    return std::regex_replace(line, std::regex(R"(,"(update|frame)_us":[0-9.]+)"), "");
+    for (const char* key : {",\"update_us\":", ",\"frame_us\":"}) {
+        const size_t at = line.find(key);
+        if (at == std::string::npos) continue;
+        const size_t end = line.find_first_not_of("0123456789.", at + std::string(key).size());
+        line.erase(at, (end == std::string::npos ? line.size() : end) - at);
+    }
+    return line;
 }
 
 // A fixture level of one or more areas with closing lines and the given areas.
