@@ -34,7 +34,8 @@ protected:
         f_->write("msg", "{}");
         // A tall, flat hall, so shots in every direction have room.
         f_->writeBitmap(1, std::vector<int>(120, 60), std::vector<int>(120, 4), 64);
-        f_->write("1.area", "{ type = 2, posx = 60 }");
+        // An area left only once empty: every enemy in it is a target, however far.
+        f_->write("1.area", "{ type = 1, posx = 60 }");
         ASSERT_EQ(chdir(f_->root().c_str()), 0);
     }
     void TearDown() override {

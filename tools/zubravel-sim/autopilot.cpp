@@ -23,7 +23,8 @@ constexpr float kShotDrag = 0.985f;    // a slow shot keeps this much speed per 
 constexpr int kMainReload = 52;        // ticks from one heavy shot until the next is sure
 constexpr int kFlightTicks = 60;       // how far ahead a shot's path is followed
 
-constexpr float kEngageRange = 16.0f;  // on the way to the exit, enemies nearer than this are shot at
+constexpr float kEngageRange = 16.0f;  // on the way to the exit, enemies nearer than this are shot at...
+constexpr float kAheadRange = 6.0f;    // ...but those ahead only this near: the recoil would push the cat back
 constexpr float kCloseRange = 7.0f;    // so near that the heavy cannon joins in on the way
 constexpr int kCandidates = 4;         // how many of the nearest enemies are tried as targets
 constexpr float kHuntSide = 5.0f;      // a hunted enemy is approached to this distance, level with it
@@ -236,7 +237,7 @@ AutopilotMouse AutopilotStep(Autopilot& pilot) {
     bool engaged = false;
     for (size_t i = 0; i < enemies.size() && i < static_cast<size_t>(kCandidates) && !engaged; ++i) {
         const Enemy& e = enemies[i];
-        if (!mustClear && e.distance >= kEngageRange) break;
+        if (!mustClear && (e.distance >= kEngageRange || (e.point.x > cat.x && e.distance >= kAheadRange))) break;
         const bool heavy = mainReady && (mustClear || e.distance < kCloseRange);
         if (heavy && FindAim(cat, kMain, e, t, dir)) {
             engaged = press = true;
