@@ -36,12 +36,14 @@ constexpr uint32_t kRight = 1u << MOUSE_RIGHT;
 // The cannons fire along the cursor's offset from the window's centre measured in
 // window fractions (x over 640, y over 480), wherever the camera leans or zooms. So
 // the cursor for world direction d is the centre plus d stretched by the window size.
+// Its distance from the centre does not matter to the shot; kept small, it leans the
+// camera only a little, so rendered runs look as a player's would.
 AutopilotMouse MouseFor(Vec2 d, uint32_t buttons) {
     AutopilotMouse m;
     m.buttons = buttons;
     const float span = std::max(std::fabs(d.x), std::fabs(d.y));
     if (!(span > 0.0f)) return m;
-    const float k = 0.4f / span;
+    const float k = 0.2f / span;
     m.x = 320.0f + 640.0f * k * d.x;
     m.y = 240.0f + 480.0f * k * d.y;
     return m;
