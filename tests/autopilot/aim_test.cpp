@@ -25,7 +25,7 @@ struct Target : Actor {
     void takeHit(Vec2) override { ++hits; }
 };
 
-class AimTest : public ::testing::Test {
+class AutopilotAim : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = getcwd(buf_, sizeof buf_) ? buf_ : ".";
@@ -57,7 +57,7 @@ protected:
 
 // The cannons fire along the cursor's offset in window fractions, not in pixels, so
 // an aim worked out in pixels would miss every target off the axes and diagonals.
-TEST_F(AimTest, ShotsReachAStillTargetInEveryDirection) {
+TEST_F(AutopilotAim, ShotsReachAStillTargetInEveryDirection) {
     struct Case {
         const char* what;
         Vec2 offset;
@@ -85,7 +85,7 @@ TEST_F(AimTest, ShotsReachAStillTargetInEveryDirection) {
     }
 }
 
-TEST_F(AimTest, TheNearestOfTwoTargetsIsShotFirst) {
+TEST_F(AutopilotAim, TheNearestOfTwoTargetsIsShotFirst) {
     PushMouseSample(320, 240, 0);
     StartLevel(1);
     for (int i = 0; i < 40; ++i) {
