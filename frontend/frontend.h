@@ -5,6 +5,12 @@
 
 // Shows the title screen or runs the active stage for one tick.
 void FrontEndFrame();
+// The stage branch of the frame function: clear, UpdateStage, DrawStage (when
+// draw is true), then FinishStageTick.
+void StageFrame(bool draw = true);
+// On leaving the stage (state 1000 or more): clear stage_active and keep the
+// time left in ClearTimes when it beats the stored entry.
+void FinishStageTick();
 // Draws and runs the title screen for one tick.
 void TitleFrame();
 

@@ -1,5 +1,6 @@
 // area_fuzz.cpp -- an area file, its bitmap, a mouse script and a message file from one input, played for 200 ticks.
 #include "actors/actor.h"
+#include "frontend/frontend.h"
 #include "fuzz/support.h"
 #include "shell/input.h"
 #include "stage/stage.h"

@@ -209,15 +209,3 @@ void DrawStage() {
     if (stage.state == GameOver || stage.state == Complete) DrawEndOverlay();
     glPopMatrix();
 }
-
-void StageFrame(bool draw) {
-    if (draw) {
-        RenderDepthWrite(true);
-        glClearDepth(1.0);
-        glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    UpdateStage();
-    if (draw) DrawStage();
-    FinishStageTick();
-}

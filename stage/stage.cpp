@@ -6,7 +6,6 @@
 #include "actors/effects.h"
 #include "audio/audio.h"
 #include "datatree/datatree.h"
-#include "frontend/save.h"
 #include "shell/input.h"
 #include "shell/log.h"
 #include "stage/message.h"
@@ -168,15 +167,6 @@ void ClearArea() {
     stage.actors.clear();
     ClearMessages();
     ClearEffects();
-}
-
-void FinishStageTick() {
-    if (stage.state < 1000) return;
-    stage_active = false;
-    int left = STAGE_TIME_LIMIT_MS - stage.elapsed_ms;
-    // Levels outside the table (only a hand-made level file can give one) keep no time.
-    if (stage.level >= 1 && stage.level <= 6 && left > ClearTimes[stage.level - 1])
-        ClearTimes[stage.level - 1] = left;
 }
 
 Stage::~Stage() {

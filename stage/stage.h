@@ -70,13 +70,6 @@ void PushActor(Actor* actor);
 int CountEnemies();
 // Destroys every actor, empties the queue, switches the effect pools off, no player.
 void ClearArea();
-// The stage branch of the frame function: clear, UpdateStage, DrawStage (when
-// draw is true), and on leaving the stage clear stage_active and keep a better
-// time in ClearTimes.
-void StageFrame(bool draw = true);
-// The end of the frame function's stage branch: on leaving the stage, clear
-// stage_active and keep the time left in ClearTimes when it beats the entry.
-void FinishStageTick();
 // Releases the stage's actors, messages and data trees (program exit).
 void ReleaseStage();
 

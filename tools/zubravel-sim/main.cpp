@@ -4,6 +4,7 @@
 #include "options.h"
 #include "shot_png.h"
 
+#include "frontend/frontend.h"
 #include "frontend/save.h"
 #include "gfx/video_hooks.h"
 #include "shell/input.h"

@@ -1,0 +1,28 @@
+// stage_frame.cpp -- the frame function's stage branch, which keeps the best time left per level.
+#include "frontend/frontend.h"
+#include "frontend/save.h"
+#include "shell/render.h"
+#include "stage/stage.h"
+
+#include <GL/gl.h>
+
+void StageFrame(bool draw) {
+    if (draw) {
+        RenderDepthWrite(true);
+        glClearDepth(1.0);
+        glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    UpdateStage();
+    if (draw) DrawStage();
+    FinishStageTick();
+}
+
+void FinishStageTick() {
+    if (stage.state < 1000) return;
+    stage_active = false;
+    int left = STAGE_TIME_LIMIT_MS - stage.elapsed_ms;
+    // Levels outside the table (only a hand-made level file can give one) keep no time.
+    if (stage.level >= 1 && stage.level <= 6 && left > ClearTimes[stage.level - 1])
+        ClearTimes[stage.level - 1] = left;
+}
