@@ -154,7 +154,8 @@ protected:
     static void TearDownTestSuite() {
         if (ready) ShutdownVideo();
         ReleaseStage();
-        SDL_Quit();
+        // SDL stays up until the process ends: SDL_Quit would orphan blocks the GL
+        // driver keeps, which the leak checker cannot trace back to their library.
         if (!runDir.empty()) {
             std::error_code ec;
             fs::remove_all(runDir, ec);
