@@ -51,7 +51,8 @@ int RunEntry(const EntryPhases& phases) {
     GuardedPhase(phases.shutdownVideo);
     Log("破棄完了\n");
 
-    WriteSaveFile();
+    // The run's records are lost when the file cannot be replaced; the old file stays.
+    if (!WriteSaveFile()) Log("セーブファイルを書き込めませんでした。\n");
     if (SoundAvailable) {
         ReleaseMusic();
         ReleaseSounds();
