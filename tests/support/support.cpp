@@ -101,7 +101,9 @@ bool StartXvfb(Display& display) {
         return false;
     }
     display.pid = pid;
-    display.name = ":" + number.substr(0, number.find('\n'));
+    // Appending rather than ":" + substr(...) sidesteps a false -Wrestrict in GCC 12.
+    display.name = ":";
+    display.name += number.substr(0, number.find('\n'));
     return true;
 }
 
