@@ -69,6 +69,17 @@ void relaxAll(SoftBody& body)
         relaxLink(body, link);
 }
 
+// Position Verlet: the point carries `keep` of this tick's travel into the next.
+static void verletStep(BodyPoint& p, float keep)
+{
+    const float nx = p.x + keep * (p.x - p.px);
+    const float ny = p.y + keep * (p.y - p.py);
+    p.px = p.x;
+    p.py = p.y;
+    p.x = nx;
+    p.y = ny;
+}
+
 uint32_t stepWithTerrain(SoftBody& body, const Terrain& terrain, float keep)
 {
     const float right = static_cast<float>(TerrainSegments(terrain) - 1);
@@ -93,12 +104,7 @@ uint32_t stepWithTerrain(SoftBody& body, const Terrain& terrain, float keep)
             p.y += c.b * -hc;
         }
 
-        const float nx = p.x + keep * (p.x - p.px);
-        const float ny = p.y + keep * (p.y - p.py);
-        p.px = p.x;
-        p.py = p.y;
-        p.x = nx;
-        p.y = ny;
+        verletStep(p, keep);
     }
     relaxAll(body);
     relaxAll(body);
@@ -107,14 +113,8 @@ uint32_t stepWithTerrain(SoftBody& body, const Terrain& terrain, float keep)
 
 void stepFree(SoftBody& body, float keep)
 {
-    for (BodyPoint& p : body.points) {
-        const float nx = p.x + keep * (p.x - p.px);
-        const float ny = p.y + keep * (p.y - p.py);
-        p.px = p.x;
-        p.py = p.y;
-        p.x = nx;
-        p.y = ny;
-    }
+    for (BodyPoint& p : body.points)
+        verletStep(p, keep);
     relaxAll(body);
     relaxAll(body);
 }
