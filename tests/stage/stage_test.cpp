@@ -1,6 +1,7 @@
 // stage_test.cpp -- the stage driven in-process where a test must reach into it: carried life, removal, clearing.
 #include "actors/effects.h"
 #include "actors/puppet_enemy.h"
+#include "shell/input.h"
 #include "sim/sim_support.h"
 #include "stage/message.h"
 #include "stage/stage.h"
@@ -9,7 +10,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,27 @@ protected:
     }
     // Moves the cat onto the exit; the next tick's update sees it there.
     void ToTheExit() { stage.player->placeAt(Vec2{57, 20}); }
+    // A tick with the left button up, and a click that completes in the second of two ticks.
+    static void Idle() {
+        PushMouseSample(320, 240, 0);
+        UpdateStage();
+    }
+    static void Click() {
+        PushMouseSample(320, 240, 1);
+        UpdateStage();
+        Idle();
+    }
+    // Ends play in the first area: life gone, or (one-area level) the cat on the exit.
+    void EndPlay(bool lost, const std::string& msg, float scale) {
+        for (int i = 0; i < 8; ++i) PushMouseSample(320, 240, 0);
+        f_->write("msg", msg);
+        if (!lost) f_->write("level", "{ area = 1 }");
+        Start("{ type = 0, posx = 10, scale = " + std::to_string(scale) + " }");
+        if (lost) stage.player->life = 0;
+        else ToTheExit();
+        Idle();
+        ASSERT_EQ(stage.state, lost ? GameOver : Complete);
+    }
 
     std::unique_ptr<FixtureLevel> f_;
     char buf_[4096];
@@ -120,6 +145,100 @@ TEST_F(StageTest, ANewAreaPutsThePlayerFirstAndResetsItsClocks) {
     EXPECT_EQ(stage.roll, 0.0f);
     EXPECT_EQ(stage.shake, 0.0f);
     EXPECT_EQ(stage.elapsed_ms, 20 * 13 + 20);
+}
+
+TEST_F(StageTest, EndSequencesMoveOnlyTheCameraAndStopZoomingAt300) {
+    struct Case {
+        bool lost;
+        float zoomStep, rollStep;
+    } cases[] = {{true, 2, 0.05f}, {false, 1, 0}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 8; ++i) PushMouseSample(320, 240, 0);
+        f_->write("level", "{ area = 2 }");
+        EndPlay(c.lost, "{}", 250);
+        const int elapsed = stage.elapsed_ms, areaMs = stage.area_ms, messageMs = stage.message_ms;
+        const float x = stage.player->centerX, y = stage.player->centerY;
+        const size_t queued = stage.messages.size();
+        for (int n = 1; n <= 60; ++n) {
+            Idle();
+            EXPECT_FLOAT_EQ(stage.zoom, std::min(250 + c.zoomStep * n, 300.0f)) << "tick " << n;
+            EXPECT_NEAR(stage.roll, c.rollStep * n, 1e-4) << "tick " << n;
+        }
+        EXPECT_EQ(stage.elapsed_ms, elapsed);
+        EXPECT_EQ(stage.area_ms, areaMs);
+        EXPECT_EQ(stage.message_ms, messageMs);
+        EXPECT_EQ(stage.player->centerX, x);
+        EXPECT_EQ(stage.player->centerY, y);
+        EXPECT_EQ(stage.messages.size(), queued);
+    }
+}
+
+TEST_F(StageTest, TheGameOverLineWaitsBehindAQueuedLine) {
+    Start("{ type = 2, posx = 10 }");
+    QueueMessage(std::u16string(u"x"));
+    stage.player->life = 0.0001f;  // not above the threshold
+    Idle();
+    ASSERT_EQ(stage.state, GameOver);
+    for (int i = 0; i < 200; ++i) Idle();
+    EXPECT_EQ(stage.messages, (std::deque<std::u16string>{u"x", u"あー\u3000おわった"}));
+}
+
+TEST_F(StageTest, ClosingLinesComeOnePerClickThenTheStageEnds) {
+    struct Case {
+        bool lost;
+        const char* msg;
+        std::vector<std::u16string> shown;  // the window after each click that shows a line
+        int done;
+    } cases[] = {
+        {true, "{ gameover = [ \"g1\", \"g2\" ], complete = [ \"c1\" ] }", {u"g1", u"g2"}, GameOverDone},
+        {true, "{ gameover = [ ] }", {}, GameOverDone},
+        {true, "{}", {}, GameOverDone},
+        {false, "{ gameover = [ \"g1\" ], complete = [ \"\", \"c2\" ] }", {u"", u"c2"}, CompleteDone},
+        {false, "{ complete = 5 }", {}, CompleteDone},
+    };
+    for (const Case& c : cases) {
+        EndPlay(c.lost, c.msg, 40);
+        const int elapsed = stage.elapsed_ms;
+        for (const std::u16string& line : c.shown) {
+            Click();
+            ASSERT_EQ(stage.state, c.lost ? GameOver : Complete) << c.msg;
+            // An empty line still uses its click: the window is left empty.
+            EXPECT_EQ(stage.messages, line.empty() ? std::deque<std::u16string>{}
+                                                   : std::deque<std::u16string>{line})
+                << c.msg;
+            for (int i = 0; i < 150; ++i) Idle();  // nothing moves on without a click
+            EXPECT_EQ(stage.messages.size(), line.empty() ? 0u : 1u) << c.msg;
+        }
+        Click();
+        EXPECT_EQ(stage.state, c.done) << c.msg;
+        // A lost level keeps no time; a completed one keeps its clock.
+        EXPECT_EQ(stage.elapsed_ms, c.lost ? STAGE_TIME_LIMIT_MS : elapsed) << c.msg;
+        f_->write("level", "{ area = 2 }");
+    }
+}
+
+TEST_F(StageTest, TimeRunningOutAroundAnAreaChange) {
+    // The change runs the new area's first tick at once: 40 ms pass in that tick.
+    struct Case {
+        int elapsed;
+        bool atExit;
+        int area, elapsedAfter, state;
+    } cases[] = {
+        {179940, true, 2, 179980, Playing},
+        {179960, true, 2, 180000, GameOver},
+        {179980, true, 2, 180020, GameOver},  // the exit is tested before the clock
+        {179980, false, 1, 180000, GameOver},
+        {179960, false, 1, 179980, Playing},
+    };
+    for (const Case& c : cases) {
+        Start("{ type = 0, posx = 10 }");
+        stage.elapsed_ms = c.elapsed;
+        if (c.atExit) ToTheExit();
+        Idle();
+        EXPECT_EQ(stage.area_index, c.area) << c.elapsed;
+        EXPECT_EQ(stage.elapsed_ms, c.elapsedAfter) << c.elapsed;
+        EXPECT_EQ(stage.state, c.state) << c.elapsed;
+    }
 }
 
 }  // namespace
