@@ -7,12 +7,16 @@
 
 int32_t GameRandomState = 1;
 
-int32_t GameRandom()
+int32_t NextRandomState(int32_t s)
 {
     // Product and sum wrap at 32 bits; done unsigned so the wrap is defined.
-    const int32_t s = GameRandomState;
     const uint32_t next = static_cast<uint32_t>(s) * 16807u + static_cast<uint32_t>(s / 127773);
-    GameRandomState = static_cast<int32_t>(next & 0x7FFFFFFFu);
+    return static_cast<int32_t>(next & 0x7FFFFFFFu);
+}
+
+int32_t GameRandom()
+{
+    GameRandomState = NextRandomState(GameRandomState);
     return GameRandomState;
 }
 

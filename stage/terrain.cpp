@@ -1,5 +1,6 @@
 // terrain.cpp -- builds the tunnel from the area bitmap, relaxes pushes on floor and ceiling, draws ground and roof.
 #include "stage/terrain.h"
+#include "actors/actor.h"
 #include "gfx/image.h"
 #include "gfx/texture.h"
 #include "platform/files.h"
@@ -14,19 +15,11 @@ Terrain GameTerrain;
 
 namespace {
 
-// The jitter's generator: the same recurrence as GameRandom, on the terrain's own seed.
-int32_t NextTerrainRandom(Terrain& t)
-{
-    const int32_t s = t.seed;
-    const uint32_t next = static_cast<uint32_t>(s) * 16807u + static_cast<uint32_t>(s / 127773);
-    t.seed = static_cast<int32_t>(next & 0x7FFFFFFFu);
-    return t.seed;
-}
-
-// Jitter in [0, 0.5): a draw scaled by 2^-32.
+// Jitter in [0, 0.5): a draw of the actors' recurrence on the terrain's own seed, scaled by 2^-32.
 float TerrainJitter(Terrain& t)
 {
-    return static_cast<float>(NextTerrainRandom(t)) * (1.0f / 4294967296.0f);
+    t.seed = NextRandomState(t.seed);
+    return static_cast<float>(t.seed) * (1.0f / 4294967296.0f);
 }
 
 TerrainLine Normalised(float a, float b, float d)
