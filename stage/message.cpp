@@ -15,6 +15,8 @@
 constexpr size_t MESSAGE_MAX_UNITS = 512;
 
 void QueueMessage(std::string_view cp932) {
+    // The text is a C string to the conversion: a zero byte ends it, as it ends a drawn text.
+    cp932 = cp932.substr(0, cp932.find('\0'));
     if (cp932.empty()) return;
     std::u16string wide = Cp932ToUtf16(cp932);
     if (wide.empty() || wide.size() > MESSAGE_MAX_UNITS) return;

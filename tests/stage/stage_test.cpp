@@ -129,6 +129,22 @@ TEST_F(StageTest, QueueMessageTakesOnlyConvertibleTextsOfAtMost512Units) {
     EXPECT_EQ(stage.messages.back(), u"あ");
 }
 
+TEST_F(StageTest, AZeroByteEndsAQueuedText) {
+    struct Case {
+        std::string text;
+        std::deque<std::u16string> queued;
+    } cases[] = {
+        {std::string("\0abc", 4), {}},
+        {std::string("x\0y", 3), {u"x"}},
+        {std::string("b\0", 2) + std::string(600, 'c'), {u"b"}},  // only what is before the zero counts
+    };
+    for (const Case& c : cases) {
+        ClearMessages();
+        QueueMessage(c.text);
+        EXPECT_EQ(stage.messages, c.queued) << c.text.size();
+    }
+}
+
 TEST_F(StageTest, ANewAreaPutsThePlayerFirstAndResetsItsClocks) {
     Start("{ type = 0, posx = 10, scale = 55.5 }");
     EXPECT_FLOAT_EQ(stage.zoom, 55.5f);
