@@ -59,24 +59,22 @@ void Shot::move(Vec2 v)
     y += v.y;
 }
 
-void Shot::hitWall(int, const TerrainLine* line, float depth)
-{
-    const Vec2 n{line->a, line->b};
-    spawnBurst(n * 0.5f, static_cast<int>(20.0f * shotSize), Vec2{x, y} + n * depth, smokePool, 1.0f,
-               2.0f * shotSize);
-    liveness = -1.0f;
-    life = -1.0f;
-}
-
 namespace {
 
-// Shared by floor and ceiling strikes: smoke along the line's normal, the dent, the word.
-void strikeTerrain(Shot& shot, int k, const TerrainLine& line, std::vector<float>& push, int column,
-                   float depth, float sign)
+// Smoke blown back along the normal of the surface the shot ran into, from where
+// its circle would just touch that surface.
+void puffOffSurface(const Shot& shot, const TerrainLine& line, float depth)
 {
     const Vec2 n{line.a, line.b};
     spawnBurst(n * 0.5f, static_cast<int>(20.0f * shot.shotSize), Vec2{shot.x, shot.y} + n * depth, smokePool,
                1.0f, 2.0f * shot.shotSize);
+}
+
+// Shared by floor and ceiling strikes: the smoke, the dent, the word.
+void strikeTerrain(Shot& shot, int k, const TerrainLine& line, std::vector<float>& push, int column,
+                   float depth, float sign)
+{
+    puffOffSurface(shot, line, depth);
     // The two columns at each end stay closed, so dents keep clear of them.
     const int columns = static_cast<int>(push.size());
     if (column >= 2 && column <= columns - 3 && k >= 0 && static_cast<size_t>(k) < shot.circles.size()) {
@@ -89,6 +87,13 @@ void strikeTerrain(Shot& shot, int k, const TerrainLine& line, std::vector<float
 }
 
 }  // namespace
+
+void Shot::hitWall(int, const TerrainLine* line, float depth)
+{
+    puffOffSurface(*this, *line, depth);
+    liveness = -1.0f;
+    life = -1.0f;
+}
 
 void Shot::hitFloor(int k, Terrain& terrain, int column, float depth)
 {
