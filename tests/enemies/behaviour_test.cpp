@@ -1,4 +1,4 @@
-// behaviour_test.cpp -- the ordinary enemies: phase cycles and waits, pushes, splitting, the fuse, the knight's halves, death.
+// behaviour_test.cpp -- the ordinary enemies: phase cycles, waits and attack windows, impulses, pushes, splitting, the fuse, the knight's halves, death.
 #include "fixture.h"
 
 #include "actors/enemy_types.h"
@@ -98,6 +98,56 @@ TEST_P(EnemyCycle, PhasesAndWaits) {
 INSTANTIATE_TEST_SUITE_P(Types, EnemyCycle, ::testing::ValuesIn(kCycles),
                          [](const auto& info) { return std::to_string(info.index); });
 
+// The frames after whose update the enemy's attack circles are hard, as runs "a-b".
+std::string HardRuns(PuppetEnemy& e, int frames, bool grounded) {
+    std::string out;
+    int start = -1;
+    for (int f = 0; f <= frames; ++f) {
+        bool hard = false;
+        if (f < frames) {
+            e.grounded = grounded;
+            e.update();
+            hard = e.attackTimer > 0;
+        }
+        if (hard && start < 0) start = f;
+        if (!hard && start >= 0) {
+            if (!out.empty()) out += ' ';
+            out += std::to_string(start) + "-" + std::to_string(f - 1);
+            start = -1;
+        }
+    }
+    return out;
+}
+
+// How long each step of a cycle keeps the attack circles hard.
+TEST(EnemyAttack, HardWindowsFollowTheCycle) {
+    const CycleCase rows[] = {
+        {"bubble on the ground", "Bubble", true, {5, 0}, 0, 0, 40, "0-8 11-30 33-39"},
+        {"bubble in the air", "Bubble", false, {5, 0}, 0, 0, 110, "0-8 51-59 102-109"},
+        {"hornet", "Hornet", false, {5, 0}, 0, 0, 30, "0-8 11-19 22-29"},
+        {"naganeko level", "Naganeko", true, {5, 0}, 0, 0, 80, "62-75"},
+        {"naganeko below", "Naganeko", true, {5, 4}, 0, 0, 80, "62-75"},
+        {"mask on the ground", "Mask", true, {5, 0}, 0, 0, 130, "21-69 82-129"},
+        {"stump near", "Stump", false, {2, 0}, 0, 0, 150, "41-139"},
+        {"clay", "Clay", true, {5, 0}, 0, 0, 45, "31-33"},
+        {"egg", "Egg", false, {5, 0}, 300, 0, 25, "0-24"},
+        {"knight walking", "Knight", true, {5, 0}, 0, 0, 21, "0-20"},
+        {"knight charging", "Knight", true, {5, 0}, 299, 2, 80, "0-19 22-70 73-79"},
+        {"knight charging in the air", "Knight", false, {5, 0}, 299, 2, 40, "0-19 22-39"},
+        {"last boss", "LastBoss", false, {3, 0}, 0, 0, 100, "81-89"},
+    };
+    for (const CycleCase& c : rows) {
+        ResetStage(X + c.player.x, Y + c.player.y);
+        std::unique_ptr<PuppetEnemy> e(MakeFixtureEnemy(c.type, X, Y, 1.0f, 1.0f, false));
+        ASSERT_TRUE(e);
+        e->centerX = X;
+        e->centerY = Y;
+        if (c.counter) e->counter = c.counter;
+        e->phase = c.phase;
+        EXPECT_EQ(HardRuns(*e, c.frames, c.grounded), c.expected) << c.label;
+    }
+}
+
 TEST(EnemyFactory, EveryNameMakesItsOwnClass) {
     UseFixtureData();
     struct Row {
@@ -181,6 +231,69 @@ TEST(SplitBubble, ShedsAHalfSizeBubbleAtEachHalvingAndNeverWhenDead) {
     }
     for (int i = 0; i < 200; ++i) sb->update();
     EXPECT_EQ(stage.actors.size(), 5u);  // the player, the split bubble, three bubbles
+}
+
+// The impulses of one tick, seen on a figure without parts, whose reference square
+// keeps its velocity from step to step: only the behaviour's pushes change it.
+TEST(EnemyImpulse, EachStepPushesAsItsRowSays) {
+    struct Row {
+        const char* label;
+        const char* type;
+        bool grounded;
+        Vec2 player;     // relative to the enemy
+        int counter;     // initial counter (Knight)
+        int phase;       // initial phase
+        Vec2 start;      // initial velocity, to keep a drifting type from nudging itself
+        int frame;       // the tick to look at
+        Vec2 impulse;    // its change of velocity
+    };
+    const Row rows[] = {
+        {"bubble stands still on its first step", "Bubble", true, {5, 0}, 0, 0, {}, 0, {0, 0}},
+        {"bubble lunges on its second step", "Bubble", true, {5, 0}, 0, 0, {}, 11, {0.2f, 0.1f}},
+        {"bubble lunges toward a player behind", "Bubble", true, {-5, 0}, 0, 0, {}, 11, {-0.2f, 0.1f}},
+        {"bubble in the air does not lunge", "Bubble", false, {5, 0}, 0, 0, {}, 51, {0, 0}},
+        {"hornet dives toward a player below", "Hornet", false, {5, 2}, 0, 0, {}, 11, {0.08f, 0.01f}},
+        {"hornet climbs toward a player above", "Hornet", false, {5, -2}, 0, 0, {}, 11, {0.08f, -0.01f}},
+        {"naganeko lunges at a player level with it", "Naganeko", true, {5, 0}, 0, 0, {}, 62, {0.1f, 0}},
+        {"naganeko swipes without moving", "Naganeko", true, {5, 4}, 0, 0, {}, 62, {0, 0}},
+        {"mask lunges from the ground", "Mask", true, {5, 0}, 0, 0, {0.05f, 0}, 82, {0.1f, 0.05f}},
+        {"mask at rest nudges itself on", "Mask", true, {5, 0}, 0, 0, {}, 0, {0.001f, 0}},
+        {"knight walks a step on the ground", "Knight", true, {5, 0}, 0, 0, {}, 0, {0.03f, 0}},
+        {"knight stands between steps", "Knight", true, {5, 0}, 0, 0, {}, 1, {0, 0}},
+        {"knight does not walk in the air", "Knight", false, {5, 0}, 0, 0, {}, 0, {0, 0}},
+        {"knight leaps and strides", "Knight", true, {5, 0}, 299, 2, {}, 22, {0.026f, -0.15f}},
+        {"knight waits after a leap", "Knight", true, {5, 0}, 299, 2, {}, 23, {0, 0}},
+        {"knight strides on in the air", "Knight", false, {5, 0}, 299, 2, {}, 23, {0.003f, 0}},
+        {"last boss closes in on a far player", "LastBoss", false, {20, 0}, 0, 0, {}, 5, {0.1f, -0.01f}},
+        {"last boss stands by a near player", "LastBoss", false, {3, 0}, 0, 0, {}, 5, {0, 0}},
+        {"stump creeps on the ground", "Stump", true, {20, 0}, 0, 0, {}, 5, {0.002f, 0}},
+        {"pinoko walks on the ground", "Pinoko", true, {-20, 0}, 0, 0, {}, 5, {0.02f, 0}},
+        {"pot clings and creeps", "Pot", false, {5, 0}, 0, 0, {}, 5, {0.001f, -0.005f}},
+        {"pot drops on a player below", "Pot", false, {1, 0}, 0, 0, {}, 5, {0.001f, 0.01f}},
+    };
+    for (const Row& r : rows) {
+        ResetStage(X + r.player.x, Y + r.player.y);
+        std::unique_ptr<PuppetEnemy> e(MakeFixtureEnemy(r.type, X, Y, 1.0f, 1.0f, false));
+        ASSERT_TRUE(e);
+        e->puppet.parts.clear();
+        e->circles.clear();
+        e->circleMap.clear();
+        e->centerX = X;
+        e->centerY = Y;
+        if (r.counter) e->counter = r.counter;
+        e->phase = r.phase;
+        dampPuppet(e->puppet, Vec2{0, 0});
+        pushPuppet(e->puppet, r.start);
+        Vec2 change;
+        for (int f = 0; f <= r.frame; ++f) {
+            Vec2 before = puppetVelocity(e->puppet);
+            e->grounded = r.grounded;
+            e->update();
+            change = puppetVelocity(e->puppet) - before;
+        }
+        EXPECT_NEAR(change.x, r.impulse.x, 1e-5f) << r.label;
+        EXPECT_NEAR(change.y, r.impulse.y, 1e-5f) << r.label;
+    }
 }
 
 // The impulses of the chasing types point the way the enemy faces, which is toward
