@@ -15,7 +15,7 @@ PuppetEnemy* MakeEnemy(const ActorType& type) {
     return enemy;
 }
 
-// The hornet queen starts hanging limp from her root part until her behaviour stands her up.
+// The hornet queen hangs limp from her root part for her whole life: nothing poses her again.
 static PuppetEnemy* MakeHornetBoss(const ActorType& type) {
     PuppetEnemy* e = MakeEnemy<HornetBoss>(type);
     e->value = 0;
