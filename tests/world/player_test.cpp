@@ -116,6 +116,47 @@ TEST_F(PlayerTest, BothCannonsInOneTickMainFirst)
     EXPECT_FLOAT_EQ(static_cast<Shot*>(stage.actors[2].get())->shotSize, 0.2f);
 }
 
+// The draws of a firing tick, in order: the main shot's jitter (ten) and its twenty
+// puffs (ten each), then the rapid shot's jitter, five puffs and one draw for its
+// speed. Shots leave along the aim at 0.8 (main) and 0.6 + 0.1 r (rapid).
+TEST_F(PlayerTest, FiringDrawsAndShotSpeeds)
+{
+    const struct {
+        const char* name;
+        uint32_t buttons;
+        int draws;
+        int rapidSpeedDraw;  // index of the draw that sets the rapid shot's speed, 0 when none
+    } cases[] = {
+        {"main", LEFT, 10 + 20 * 10, 0},
+        {"rapid", RIGHT, 10 + 5 * 10 + 1, 61},
+        {"both", LEFT | RIGHT, 210 + 61, 271},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        ASSERT_TRUE(Tick(c.buttons)) << c.name;
+        int32_t s = 1, speedDraw = 0;
+        for (int i = 1; i <= c.draws; ++i) {
+            s = NextRandom(s);
+            if (i == c.rapidSpeedDraw) speedDraw = s;
+        }
+        EXPECT_EQ(GameRandomState, s) << c.name;
+        std::vector<float> speeds;
+        for (auto& a : stage.actors) {
+            if (auto* shot = dynamic_cast<Shot*>(a.get())) {
+                EXPECT_NEAR(shot->y - shot->py, 0.0f, 1e-6) << c.name << ": the aim is level";
+                speeds.push_back(shot->x - shot->px);
+            }
+        }
+        std::vector<float> expected;
+        if (c.buttons & LEFT) expected.push_back(0.8f);
+        if (c.buttons & RIGHT) expected.push_back(0.6f + 0.1f * (static_cast<float>(speedDraw) / 2147483648.0f));
+        ASSERT_EQ(speeds.size(), expected.size()) << c.name;
+        for (size_t i = 0; i < speeds.size(); ++i)
+            EXPECT_NEAR(speeds[i], expected[i], 1e-5) << c.name << " shot " << i;
+        TearDown();
+    }
+}
+
 // A hard circle hurts the soft cat once, then the guard holds for 25 ticks; at most 0.1 per hit.
 TEST_F(PlayerTest, HitsAreCappedAndGuarded)
 {
