@@ -415,6 +415,157 @@ TEST(PuppetSim, MeasuredPoseHoldsTheFigureWhereItStands) {
     EXPECT_LT(poseResidual(p), 0.05f);
 }
 
+// The step written out from the one primitive, stick, with the weights and the
+// order the figure is tuned for; stepPuppet must do exactly this.
+namespace ref {
+
+void rigid(RigidQuad& q) {
+    auto& c = q.corners;
+    const float s = q.side, diag = q.side * 1.4142135f;
+    stick(c[0], c[1], s, 0.5f, 0.5f);
+    stick(c[3], c[2], s, 0.5f, 0.5f);
+    stick(c[3], c[0], s, 0.5f, 0.5f);
+    stick(c[1], c[2], s, 0.5f, 0.5f);
+    stick(c[0], c[2], diag, 0.5f, 0.5f);
+    stick(c[3], c[1], diag, 0.5f, 0.5f);
+}
+
+void inertia(VerletPoint& q) {
+    VerletPoint was = q;
+    q.x += was.x - was.oldX;
+    q.y += was.y - was.oldY;
+    q.oldX = was.x;
+    q.oldY = was.y;
+}
+
+void integrateQuad(RigidQuad& q) {
+    rigid(q);
+    for (VerletPoint& c : q.corners) inertia(c);
+    rigid(q);
+}
+
+void tieTo(std::vector<VerletPoint>& points, const std::vector<float>& distances, RigidQuad& body) {
+    if (points.empty()) return;
+    const float w = 0.5f / static_cast<float>(points.size());
+    for (size_t j = 0; j < points.size(); ++j)
+        for (int i = 0; i < 4; ++i) stick(points[j], body.corners[i], distances[4 * j + i], w, 1 - w);
+}
+
+void attachPart(PuppetPart& part) {
+    tieTo(part.joints, part.jointDistances, part.body);
+    tieTo(part.boundPoints, part.boundDistances, part.body);
+}
+
+void solve(Puppet& p) {
+    if (p.flags & Puppet::linked)
+        for (const JointLink& l : p.links) {
+            bool exists = l.partA >= 0 && l.partA < static_cast<int>(p.parts.size()) && l.partB >= 0 &&
+                          l.partB < static_cast<int>(p.parts.size()) && l.jointA >= 0 &&
+                          l.jointA < static_cast<int>(p.parts[l.partA].joints.size()) && l.jointB >= 0 &&
+                          l.jointB < static_cast<int>(p.parts[l.partB].joints.size());
+            if (exists)
+                stick(p.parts[l.partB].joints[l.jointB], p.parts[l.partA].joints[l.jointA], l.length, 0.5f, 0.5f);
+        }
+    if (!(p.flags & Puppet::posed)) {
+        p.poseFrame.corners = p.parts[p.rootPart].body.corners;
+        return;
+    }
+    rigid(p.poseFrame);
+    const float w = 0.1f / static_cast<float>(p.parts.size());
+    for (size_t j = 0; j < p.parts.size(); ++j)
+        for (int n = 0; n < 4; ++n)
+            for (int k = 0; k < 4; ++k)
+                stick(p.parts[j].body.corners[k], p.poseFrame.corners[n], p.scale * p.pose[16 * j + 4 * n + k], w,
+                      0.15f);
+}
+
+void step(Puppet& p) {
+    solve(p);
+    integrateQuad(p.poseFrame);
+    for (PuppetPart& part : p.parts) {
+        attachPart(part);
+        integrateQuad(part.body);
+        for (VerletPoint& q : part.joints) inertia(q);
+        for (VerletPoint& q : part.boundPoints) inertia(q);
+        attachPart(part);
+    }
+    auto& c = p.poseFrame.corners;
+    c[0].y -= 0.1f;
+    c[3].y -= 0.1f;
+    c[1].y += 0.1f;
+    c[2].y += 0.1f;
+    solve(p);
+}
+
+}  // namespace ref
+
+TEST(PuppetSim, StepIsItsConstraintsInOrderWithTheirWeights) {
+    RunDir run;
+    writeFixturePuppet();
+    struct Row {
+        bool posed, linked;
+        int rootPart;
+    };
+    const Row rows[] = {{true, true, 0}, {true, false, 0}, {false, true, 1}, {false, false, 0}};
+    for (const Row& r : rows) {
+        Puppet p;
+        loadModel(p, kModelPath);
+        scalePuppet(p, 1.5f);
+        p.flags = (p.flags & Puppet::facing) | (r.posed ? Puppet::posed : 0) | (r.linked ? Puppet::linked : 0);
+        p.rootPart = r.rootPart;
+        // Every point somewhere else and moving, and a pose that is not where it stands.
+        std::mt19937 gen(7);
+        std::uniform_real_distribution<float> off(-0.5f, 0.5f);
+        auto scramble = [&](VerletPoint& q) {
+            q.x += off(gen);
+            q.y += off(gen);
+            q.oldX += off(gen);
+            q.oldY += off(gen);
+        };
+        for (VerletPoint& q : p.poseFrame.corners) scramble(q);
+        for (PuppetPart& part : p.parts) {
+            for (VerletPoint& q : part.body.corners) scramble(q);
+            for (VerletPoint& q : part.joints) scramble(q);
+            for (VerletPoint& q : part.boundPoints) scramble(q);
+        }
+        p.pose = poseFor({{-2, 1}, {2.5f, -1}});
+        for (float& d : p.pose) d += off(gen);
+
+        Puppet want = p;
+        for (int i = 0; i < 3; ++i) {
+            stepPuppet(p);
+            ref::step(want);
+        }
+        auto same = [&](const VerletPoint& got, const VerletPoint& exp, const std::string& what) {
+            const std::string label = what + (r.posed ? " posed" : " limp") + (r.linked ? " linked" : "");
+            EXPECT_NEAR(got.x, exp.x, 1e-5f) << label;
+            EXPECT_NEAR(got.y, exp.y, 1e-5f) << label;
+            EXPECT_NEAR(got.oldX, exp.oldX, 1e-5f) << label;
+            EXPECT_NEAR(got.oldY, exp.oldY, 1e-5f) << label;
+        };
+        for (int i = 0; i < 4; ++i) same(p.poseFrame.corners[i], want.poseFrame.corners[i], "frame corner");
+        for (size_t j = 0; j < p.parts.size(); ++j) {
+            for (int i = 0; i < 4; ++i) same(p.parts[j].body.corners[i], want.parts[j].body.corners[i], "body corner");
+            for (size_t i = 0; i < p.parts[j].joints.size(); ++i)
+                same(p.parts[j].joints[i], want.parts[j].joints[i], "joint");
+            for (size_t i = 0; i < p.parts[j].boundPoints.size(); ++i)
+                same(p.parts[j].boundPoints[i], want.parts[j].boundPoints[i], "hit circle");
+        }
+    }
+}
+
+// Without parts nothing else moves the reference square, so the righting impulse shows
+// as its corners' velocities: the upper pair up, the lower pair down.
+TEST(PuppetSim, RightingLiftsTheUpperCornersAndLowersTheLowerOnes) {
+    Puppet p;
+    stepPuppet(p);
+    const float vy[4] = {-0.1f, 0.1f, 0.1f, -0.1f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(velocityX(p.poseFrame.corners[i]), 0, 1e-5f) << i;
+        EXPECT_NEAR(velocityY(p.poseFrame.corners[i]), vy[i], 1e-5f) << i;
+    }
+}
+
 TEST(PuppetSim, FlipTwiceRestoresCornersAndFacing) {
     RunDir run;
     writeFixturePuppet();
