@@ -1,4 +1,4 @@
-// behaviour_test.cpp -- the ordinary enemies: phase cycles, waits and attack windows, impulses, pushes, splitting, the fuse, the knight's halves, death.
+// behaviour_test.cpp -- the ordinary enemies: cycles, attack windows, impulses, random draws, pushes, splitting, fuse, knight, death.
 #include "fixture.h"
 
 #include "actors/enemy_types.h"
@@ -293,6 +293,47 @@ TEST(EnemyImpulse, EachStepPushesAsItsRowSays) {
         }
         EXPECT_NEAR(change.x, r.impulse.x, 1e-5f) << r.label;
         EXPECT_NEAR(change.y, r.impulse.y, 1e-5f) << r.label;
+    }
+}
+
+// The shared generator's draws are part of the game's behaviour: only the Imo draws,
+// once a tick while it stands on the ground without a lit fuse. (The last boss's
+// summons use the C library's generator.)
+TEST(EnemyRandom, OnlyAnImoAtRestOnTheGroundDraws) {
+    struct Row {
+        const char* type;
+        bool grounded;
+        int phase;
+        int draws;  // over 120 ticks
+    };
+    const Row rows[] = {
+        {"Mask", true, 0, 0},   {"Knight", true, 0, 0},     {"Naganeko", true, 0, 0}, {"Pot", true, 0, 0},
+        {"Stump", true, 0, 0},  {"Clay", true, 0, 0},       {"Egg", true, 0, 0},      {"HornetBoss", true, 0, 0},
+        {"Bubble", true, 0, 0}, {"SplitBubble", true, 0, 0}, {"Hornet", true, 0, 0},  {"Pinoko", true, 0, 0},
+        {"LastBoss", true, 0, 0}, {"Imo", true, 0, 120},    {"Imo", false, 0, 0},     {"Imo", true, 1, 0},
+    };
+    for (const Row& r : rows) {
+        ResetStage(X + 3, Y);
+        std::unique_ptr<PuppetEnemy> e(MakeFixtureEnemy(r.type, X, Y));
+        ASSERT_TRUE(e);
+        e->phase = r.phase;
+        GameRandomState = 100000;  // any state: a hop changes where the Imo is, not how often it draws
+        int draws = 0;
+        for (int f = 0; f < 120; ++f) {
+            int32_t before = GameRandomState;
+            e->grounded = r.grounded;
+            e->update();
+            int32_t after = GameRandomState;
+            GameRandomState = before;
+            int n = 0;
+            while (GameRandomState != after && n < 10) {
+                GameRandom();
+                ++n;
+            }
+            ASSERT_EQ(GameRandomState, after) << r.type << ": the state moved in an unknown way";
+            draws += n;
+        }
+        EXPECT_EQ(draws, r.draws) << r.type << (r.grounded ? " grounded" : " in the air") << " phase " << r.phase;
     }
 }
 
