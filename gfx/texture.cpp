@@ -97,3 +97,8 @@ void DeleteTextures()
         glDeleteTextures(1, &entry.second);
     textureCache.clear();
 }
+
+size_t CachedTextureCount()
+{
+    return textureCache.size();
+}

@@ -1,5 +1,6 @@
 // texture.h -- the process-wide texture cache: one OpenGL texture per picture file name.
 #pragma once
+#include <cstddef>
 #include <string_view>
 
 // The texture name cached under fileName (backslash game name, compared byte
@@ -12,3 +13,5 @@ void BindTexture(unsigned name);
 void ReloadTextures();
 // Deletes every cached texture and empties the cache (video shut-down).
 void DeleteTextures();
+// How many file names the cache holds.
+size_t CachedTextureCount();

@@ -152,6 +152,8 @@ void loadPose(Puppet& puppet, const std::string& path) {
 
 void ClearPoseCache() { poseCache().clear(); }
 
+size_t PoseCacheSize() { return poseCache().size(); }
+
 std::string validatePuppet(const Puppet& p) {
     auto finite = [](float v) { return std::isfinite(v); };
     auto allFinite = [&](const std::vector<float>& v) {

@@ -75,6 +75,8 @@ void loadPart(PuppetPart& part, const std::string& path);
 void loadPose(Puppet& puppet, const std::string& path);
 // Forgets every cached pose, so the next loadPose of a path reads its file again.
 void ClearPoseCache();
+// How many pose files the cache holds (one per path read).
+size_t PoseCacheSize();
 
 // --- simulation ------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "json.h"
 #include "options.h"
 #include "shot_png.h"
+#include "soak.h"
 
 #include "frontend/frontend.h"
 #include "frontend/save.h"
@@ -215,10 +216,16 @@ int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
     if (!OpenSession(options)) return 1;
     InputScript script(inputLines);
     Autopilot pilot;
-    int status = RunLevel(options, options.level, [&](int tick) {
+    InputSource input = [&](int tick) {
         if (!options.autopilot) return script.at(tick);
         AutopilotMouse m = AutopilotStep(pilot);
         return InputLine{tick, m.x, m.y, m.buttons};
+    };
+    // Each level of a soak run starts its script and its pilot afresh, as a new game would.
+    int status = !options.soak ? RunLevel(options, options.level, input) : RunSoak(options, [&](int level) {
+        script = InputScript(inputLines);
+        pilot = Autopilot{};
+        return RunLevel(options, level, input);
     });
     CloseSession(options);
     return status;

@@ -1,5 +1,6 @@
 // options.cpp -- parses the simulator's command line through a table of (name, takes a value, handler).
 #include "options.h"
+#include "soak.h"
 
 #include <cerrno>
 #include <climits>
@@ -46,17 +47,20 @@ const OptionEntry kOptions[] = {
     {"--save", false, [](const char*, SimOptions& o) { o.save = true; return true; }},
     {"--render", false, [](const char*, SimOptions& o) { o.render = true; return true; }},
     {"--shot", true, [](const char* v, SimOptions& o) { return ParseShot(v, o); }},
+    {"--levels", true, [](const char* v, SimOptions& o) { return o.soak = ParseLevelRange(v, o); }},
+    {"--repeat", true, [](const char* v, SimOptions& o) { return ParseInt(v, 1, INT_MAX, o.repeat); }},
 };
 
 }  // namespace
 
 const char* SimUsage() {
     return "usage: zubravel-sim [--root DIR] --level N [--ticks T] [--input FILE | --autopilot] [--trace K] "
-           "[--terrain] [--save] [--render] [--shot TICK:FILE.png]...";
+           "[--terrain] [--save] [--render] [--shot TICK:FILE.png]...\n"
+           "       zubravel-sim [--root DIR] --levels A-B [--repeat N] [other options as above]";
 }
 
 bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
-    bool haveLevel = false, haveTicks = false;
+    bool haveLevel = false, haveTicks = false, haveLevels = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const OptionEntry* entry = nullptr;
@@ -80,9 +84,14 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
         }
         if (std::strcmp(arg, "--level") == 0) haveLevel = true;
         if (std::strcmp(arg, "--ticks") == 0) haveTicks = true;
+        if (std::strcmp(arg, "--levels") == 0) haveLevels = true;
     }
-    if (!haveLevel) {
-        error = "--level is required";
+    if (haveLevel == haveLevels) {
+        error = haveLevel ? "--level and --levels both name what to play" : "--level is required";
+        return false;
+    }
+    if (o.repeat != 1 && !haveLevels) {
+        error = "--repeat needs --levels";
         return false;
     }
     if (o.autopilot && !o.inputFile.empty()) {

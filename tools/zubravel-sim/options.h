@@ -10,7 +10,10 @@ struct ShotRequest {
 
 struct SimOptions {
     std::string root;           // --root: run in this directory, as the game would
-    int level = 0;              // --level (required)
+    int level = 0;              // --level (required unless --levels)
+    int levelFirst = 0, levelLast = 0;  // --levels A-B: play A to B in turn
+    int repeat = 1;             // --repeat N: play the --levels run N times over
+    bool soak = false;          // --levels given
     int ticks = 3000;           // --ticks
     std::string inputFile;      // --input
     bool autopilot = false;     // --autopilot: the built-in player moves the mouse instead
