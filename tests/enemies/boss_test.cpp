@@ -142,6 +142,44 @@ TEST(HornetBoss, DriftReversesAsSheCrossesThePlayer) {
     }
 }
 
+// With her head alone, the drag on it moves her whole figure: against a twin that only
+// steps its puppet, her velocity differs by the drag, a circle of 0.1 times her scale,
+// a tenth toward the player's side, lifted by 0.01.
+TEST(HornetBoss, HerHeadIsDraggedAroundHerCourse) {
+    struct Row {
+        float scale;
+        float angle;   // the course angle she reaches this tick
+        float player;  // the player's x relative to her
+        Vec2 drag;
+    };
+    const float quarter = static_cast<float>(M_PI / 2);
+    const Row rows[] = {
+        {1, 0, 5, {0.2f, -0.01f}},
+        {1, 0, -5, {0.0f, -0.01f}},
+        {2, quarter, 5, {0.1f, 0.19f}},
+        {2, quarter, -5, {-0.1f, 0.19f}},
+        {1, 2 * quarter, 5, {0.0f, -0.01f}},
+    };
+    auto headOnly = [](const Row& r) {
+        std::unique_ptr<PuppetEnemy> boss(MakeFixtureEnemy("HornetBoss", X, Y, 1.0f, r.scale));
+        boss->puppet.parts.resize(1);
+        boss->puppet.links.clear();
+        boss->circles.clear();
+        boss->circleMap.clear();
+        boss->value = r.angle - 0.01f;
+        return boss;
+    };
+    for (const Row& r : rows) {
+        ResetStage(X + r.player, Y);
+        auto boss = headOnly(r), twin = headOnly(r);
+        boss->update();
+        twin->PuppetEnemy::update();
+        Vec2 change = puppetVelocity(boss->puppet) - puppetVelocity(twin->puppet);
+        EXPECT_NEAR(change.x, r.drag.x, 1e-5f) << "scale " << r.scale << " angle " << r.angle << " player " << r.player;
+        EXPECT_NEAR(change.y, r.drag.y, 1e-5f) << "scale " << r.scale << " angle " << r.angle << " player " << r.player;
+    }
+}
+
 TEST(HornetBoss, HangsLimpAndStaysHardWhileAlive) {
     ResetStage(X + 10, Y);
     std::unique_ptr<PuppetEnemy> boss(MakeFixtureEnemy("HornetBoss", X, Y));
