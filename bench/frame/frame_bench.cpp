@@ -1,0 +1,203 @@
+// frame_bench.cpp -- the real game's costs on its built data: a whole frame of the busiest scene, and entering each area.
+#include "actors/effects.h"
+#include "frontend/frontend.h"
+#include "gfx/video_hooks.h"
+#include "puppet/puppet.h"
+#include "shell/input.h"
+#include "shell/render.h"
+#include "shell/video.h"
+#include "stage/stage.h"
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSceneLevel = 7;  // the benchmark's own level beside the six real ones
+
+// A run directory whose data is the built one, plus one extra level: the last boss's
+// arena with twenty smaller enemies around the cat, all too tough to die while measured.
+struct RunDir {
+    fs::path root, old;
+    bool ok = false;
+    RunDir() {
+        old = fs::current_path();
+        const fs::path data = fs::path(ZUB_RUN_DIR) / "data";
+        if (!fs::exists(data / "levels/6/3.bmp")) return;
+        std::string tmpl = (fs::temp_directory_path() / "zubframeXXXXXX").string();
+        if (!mkdtemp(tmpl.data())) return;
+        root = tmpl;
+        fs::create_directories(root / "data/levels");
+        for (const fs::directory_entry& e : fs::directory_iterator(data))
+            if (e.path().filename() != "levels") fs::create_symlink(e.path(), root / "data" / e.path().filename());
+        for (const fs::directory_entry& e : fs::directory_iterator(data / "levels"))
+            fs::create_directory_symlink(e.path(), root / "data/levels" / e.path().filename());
+        const fs::path scene = root / "data/levels" / std::to_string(kSceneLevel);
+        fs::create_directories(scene);
+        std::ofstream(scene / "level") << "{ area = 1 }";
+        std::ofstream(scene / "msg") << "{}";
+        fs::copy_file(data / "levels/6/3.bmp", scene / "1.bmp");
+        std::string area = "{ type = 2, posx = 60, scale = 24, max_enemy = 21, enemies = [ "
+                           "{ name = LastBoss, x = 100, life = 1000, scale = 1 },";
+        const char* kinds[] = {"Mask", "Knight", "Pot", "Clay", "Bubble", "Hornet", "Pinoko", "Stump"};
+        for (int i = 0; i < 20; ++i)
+            area += std::string(" { name = ") + kinds[i % 8] + ", x = " + std::to_string(30 + 4 * i) + ", life = 1000 },";
+        area += " ] }";
+        std::ofstream(scene / "1.area") << area;
+        fs::current_path(root);
+        ok = true;
+    }
+    ~RunDir() {
+        ReleaseStage();
+        fs::current_path(old);
+        std::error_code ec;
+        if (!root.empty()) fs::remove_all(root, ec);
+    }
+};
+
+RunDir* runDir = nullptr;
+bool haveWindow = false;
+
+void FillEffects() {
+    for (int i = 0; i < 100; ++i) {
+        spawnBurst(Vec2{0.3f, -0.2f}, 1, Vec2{60, 30}, smokePool, 1.0f, 0.5f);
+        spawnBurst(Vec2{-0.3f, -0.2f}, 1, Vec2{60, 30}, firePool, 1.0f, 0.5f);
+    }
+    for (int i = 0; i < 10; ++i) spawnShine(Vec2{60, 30}, Vec2{1, 0}, 1.0f);
+    for (int i = 0; i < 30; ++i) spawnPopText(u"ドオォン", Vec2{60, 30}, 1.0f, 0.5f, 0.5f, 0.5f);
+}
+
+// Starts the scene level and lets every enemy in.
+void StartScene() {
+    PushMouseSample(320, 240, 0);
+    StartLevel(kSceneLevel);
+    stage_active = true;
+    for (int i = 0; i < 25; ++i) UpdateStage();
+}
+
+// The main loop's wrapping of one frame: render state reset, pixel space, the frame, flush, swap.
+void WholeFrame(bool draw) {
+    if (!draw) {  // the simulation alone touches no GL, so it runs without a window too
+        StageFrame(false);
+        return;
+    }
+    RenderDepthTest(false);
+    RenderDepthWrite(false);
+    RenderBindTexture(0);
+    RenderBlend(0);
+    RenderColor(1, 1, 1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glScalef(1000, 1000, 2.25f);
+    glTranslatef(-320, -240, 0);
+    glPushMatrix();
+    StageFrame(true);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopMatrix();
+    glFlush();
+    SDL_GL_SwapBuffers();
+}
+
+// The busiest scene, frame after frame: the rapid cannon held, the main one clicked now and then.
+void BM_BusiestFrame(benchmark::State& state) {
+    const bool draw = state.range(0) != 0;
+    StartScene();
+    // Pictures are uploaded on first use; that is the area's loading, not a frame's cost.
+    for (int i = 0; i < 3; ++i) WholeFrame(draw);
+    long tick = 0;
+    for (auto _ : state) {
+        if (tick % 40 == 0) {
+            state.PauseTiming();
+            FillEffects();
+            state.ResumeTiming();
+        }
+        PushMouseSample(600, 200, 2u | ((tick % 60) < 2 ? 1u : 0u));
+        WholeFrame(draw);
+        ++tick;
+        if (!stage_active || stage.state != Playing) {
+            state.PauseTiming();
+            StartScene();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["actors"] = static_cast<double>(stage.actors.size());
+    state.counters["enemies"] = CountEnemies();
+}
+
+// Entering area `area` of level `level` as the game does, with nothing cached yet (the
+// first time in a process), and every enemy on its list coming in at once: bitmap,
+// area file, player, puppets and poses.
+void BM_EnterArea(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0)), area = static_cast<int>(state.range(1));
+    PushMouseSample(320, 240, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartLevel(level);
+        stage.area_index = area - 1;
+        ClearPoseCache();
+        state.ResumeTiming();
+        NextArea();
+        stage.max_enemy = 1000;
+        for (unsigned before = ~0u; before != stage.next_enemy;) {
+            before = stage.next_enemy;
+            SpawnStep();
+        }
+        benchmark::DoNotOptimize(stage.actors.size());
+    }
+    state.counters["actors"] = static_cast<double>(stage.actors.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RunDir dir;
+    if (!dir.ok) {
+        std::fprintf(stderr, "bench_frame: no built data under %s (build the data target)\n", ZUB_RUN_DIR);
+        return 1;
+    }
+    runDir = &dir;
+    // The drawn frame needs the real window; without a display only the simulation is measured.
+    // A display server that was only just started may refuse the first connection.
+    int tries = 0;
+    while (SDL_Init(SDL_INIT_VIDEO) != 0 && ++tries < 5) SDL_Delay(200);
+    if (tries < 5) {
+        InstallGfxVideoHooks();
+        InitVideo();
+        haveWindow = VideoReady();
+    }
+    benchmark::RegisterBenchmark("BM_BusiestFrame", BM_BusiestFrame)->ArgName("drawn")->Arg(0)->Unit(benchmark::kMicrosecond);
+    if (haveWindow)
+        benchmark::RegisterBenchmark("BM_BusiestFrame", BM_BusiestFrame)
+            ->ArgName("drawn")
+            ->Arg(1)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+    for (int level = 1; level <= 6; ++level) {
+        StartLevel(level);
+        for (int area = 1; area <= stage.area_count; ++area)
+            benchmark::RegisterBenchmark("BM_EnterArea", BM_EnterArea)
+                ->ArgNames({"level", "area"})
+                ->Args({level, area})
+                ->Unit(benchmark::kMillisecond);
+    }
+    ReleaseStage();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReleaseStage();
+    if (haveWindow) ShutdownVideo();
+    if (tries < 5) SDL_Quit();
+    return 0;
+}
