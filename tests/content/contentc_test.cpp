@@ -34,7 +34,7 @@ std::string TinyBmp(int w, int h) {
     const int stride = (w * 3 + 3) & ~3;
     std::string b(54 + stride * h, '\xE1');
     auto put = [&](size_t at, uint32_t v, int n) {
-        for (int k = 0; k < n; ++k) b[at + k] = char((v >> (8 * k)) & 0xFF);
+        for (int k = 0; k < n; ++k) b[at + k] = char(k < 4 ? (v >> (8 * k)) & 0xFF : 0);  // n may pass 4 bytes
     };
     b[0] = 'B', b[1] = 'M';
     put(2, b.size(), 4), put(6, 0, 4), put(10, 54, 4), put(14, 40, 4), put(18, w, 4), put(22, h, 4);
