@@ -36,6 +36,14 @@ void DrawFrame(FrameFunction frame) {
     int x = 0, y = 0;
     Uint8 mask = SDL_GetMouseState(&x, &y);
     PushMouseSample(static_cast<float>(x), static_cast<float>(y), MouseBitsFromSdlMask(mask));
+    BeginPixelFrame();
+    frame();
+    EndPixelFrame();
+}
+
+}  // namespace
+
+void BeginPixelFrame() {
     ResetRenderState();
     // One unit per pixel on the z = 0 plane, origin top-left (see SetProjection).
     glMatrixMode(GL_MODELVIEW);
@@ -43,14 +51,14 @@ void DrawFrame(FrameFunction frame) {
     glScalef(1000, 1000, 2.25f);
     glTranslatef(-320, -240, 0);
     glPushMatrix();
-    frame();
+}
+
+void EndPixelFrame() {
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glPopMatrix();
     glFlush();
 }
-
-}  // namespace
 
 uint32_t MouseBitsFromSdlMask(uint8_t mask) {
     uint32_t bits = 0;

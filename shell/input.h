@@ -22,6 +22,12 @@ bool PumpEvents();
 Vec2 MousePosAgo(int n);
 // A button bit n samples ago; bit must be below 32 (std::out_of_range otherwise).
 bool MouseButtonAgo(int bit, int n);
+// The render state and transform the main loop puts around every frame
+// function: depth, texturing and blending off, opaque white, and z = 0 one unit
+// per pixel with the origin top-left. Tools and tests that draw a frame without
+// the loop use the same pair; End pops the transform and flushes.
+void BeginPixelFrame();
+void EndPixelFrame();
 // Enters one sample as the main loop takes it (advance the ring, store the
 // position, rewrite bits MOUSE_LEFT and MOUSE_RIGHT from buttons, keep the
 // others); the simulator and tests feed input here.

@@ -85,20 +85,9 @@ Box Find(const Frame& f, bool (*match)(const uint8_t*), int x0, int y0, int x1, 
 // One tick of the main loop: sample, reset the render state, the frame transform, the frame.
 Frame Tick(float x, float y, bool left, void (*frame)() = FrontEndFrame) {
     PushMouseSample(x, y, left ? 1u << MOUSE_LEFT : 0);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glColor4f(1, 1, 1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glScalef(1000, 1000, 2.25f);
-    glTranslatef(-320, -240, 0);
-    glPushMatrix();
+    BeginPixelFrame();
     frame();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopMatrix();
+    EndPixelFrame();
     Frame f;
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -272,12 +272,9 @@ int main(int argc, char** argv) {
             tick();
             for (PuppetPart& part : viewer.puppet.parts) placePicture(part);
         }
-        // The transform the main loop puts around every frame: z = 0 is one unit per pixel.
-        glPushMatrix();
-        glScalef(1000, 1000, 2.25f);
-        glTranslatef(-320, -240, 0);
+        BeginPixelFrame();
         drawFrame();
-        glPopMatrix();
+        EndPixelFrame();
         glFinish();
         if (!WriteFramePng(screenshot)) {
             std::fprintf(stderr, "puppet-view: cannot write %s\n", screenshot.c_str());

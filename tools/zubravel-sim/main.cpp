@@ -101,20 +101,9 @@ struct Timer {
 // The frame the main loop wraps around the frame function: pixel space at z = 0.
 template <class F>
 void InPixelSpace(F&& draw) {
-    RenderDepthTest(false);
-    RenderDepthWrite(false);
-    RenderBindTexture(0);
-    RenderBlend(0);
-    RenderColor(1, 1, 1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glScalef(1000, 1000, 2.25f);
-    glTranslatef(-320, -240, 0);
-    glPushMatrix();
+    BeginPixelFrame();
     draw();
-    glPopMatrix();
-    glPopMatrix();
-    glFlush();
+    EndPixelFrame();
 }
 
 // The mouse for a tick. A script reads its lines; later sources (an autopilot)
