@@ -1,6 +1,7 @@
 // frame_bench.cpp -- the real game's costs on its built data: a whole frame of the busiest scene, and entering each area.
 #include "actors/effects.h"
 #include "frontend/frontend.h"
+#include "gfx/texture.h"
 #include "gfx/video_hooks.h"
 #include "puppet/puppet.h"
 #include "shell/input.h"
@@ -138,14 +139,19 @@ void BM_BusiestFrame(benchmark::State& state) {
 // Entering area `area` of level `level` as the game does, with nothing cached yet (the
 // first time in a process), and every enemy on its list coming in at once: bitmap,
 // area file, player, puppets and poses.
+// With drawn set, the first frame after it is part of the entry, and the pictures start
+// out unloaded too: they are read and uploaded when first drawn.
 void BM_EnterArea(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0)), area = static_cast<int>(state.range(1));
+    const bool drawn = state.range(2) != 0;
     PushMouseSample(320, 240, 0);
     for (auto _ : state) {
         state.PauseTiming();
         StartLevel(level);
+        stage_active = true;
         stage.area_index = area - 1;
         ClearPoseCache();
+        if (drawn) DeleteTextures();
         state.ResumeTiming();
         NextArea();
         stage.max_enemy = 1000;
@@ -153,6 +159,7 @@ void BM_EnterArea(benchmark::State& state) {
             before = stage.next_enemy;
             SpawnStep();
         }
+        if (drawn) WholeFrame(true);
         benchmark::DoNotOptimize(stage.actors.size());
     }
     state.counters["actors"] = static_cast<double>(stage.actors.size());
@@ -184,14 +191,18 @@ int main(int argc, char** argv) {
             ->ArgName("drawn")
             ->Arg(1)
             ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();  // the rasteriser's threads are part of the frame's cost
     for (int level = 1; level <= 6; ++level) {
         StartLevel(level);
         for (int area = 1; area <= stage.area_count; ++area)
-            benchmark::RegisterBenchmark("BM_EnterArea", BM_EnterArea)
-                ->ArgNames({"level", "area"})
-                ->Args({level, area})
-                ->Unit(benchmark::kMillisecond);
+            for (int drawn = 0; drawn <= (haveWindow ? 1 : 0); ++drawn)
+                benchmark::RegisterBenchmark("BM_EnterArea", BM_EnterArea)
+                    ->ArgNames({"level", "area", "drawn"})
+                    ->Args({level, area, drawn})
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->MeasureProcessCPUTime();
     }
     ReleaseStage();
     benchmark::RunSpecifiedBenchmarks();
