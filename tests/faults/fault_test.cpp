@@ -192,6 +192,8 @@ struct MissingCase {
     const char* logged;  // a line the log must hold
 };
 
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+
 class MissingContent : public Fault, public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingContent, TitleAndLevelRunAndTheGameEndsNormally) {

@@ -60,7 +60,7 @@ TEST(SimRender, AFrameShowsTerrainCatHudAndMinimap) {
     // The X and GL libraries keep allocations until exit; leak checks belong to the headless runs.
     SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "100", "--render", "--shot",
                          "100:" + shot},
-                        "ASAN_OPTIONS=detect_leaks=0");
+                        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"");
     ASSERT_EQ(run.status, 0) << run.err;
     Json last = run.last();
     EXPECT_TRUE(last.has("frame_us"));
@@ -113,7 +113,7 @@ TEST(SimRender, CompletionFadesToWhiteWithItsWordAndClosingLine) {
     // Zoom grows by one a tick from 40: the fade starts at 100 and is 0.5 at 250.
     SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "210", "--render", "--input", f.path("in"),
                          "--shot", "210:" + shot},
-                        "ASAN_OPTIONS=detect_leaks=0");
+                        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.last()["state"].num(), 2);
     Image img;

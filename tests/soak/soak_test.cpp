@@ -62,7 +62,10 @@ TEST(Soak, ShortRunKeepsItsMemoryAndRepeatsItself) {
     EXPECT_EQ(last["soak"]["status"].num(), 0);
     const double first = last["rss_first_pass_kb"].num(), end = last["rss_end_kb"].num();
     EXPECT_GT(first, 0);
+    EXPECT_GT(end, 0);
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer keeps freed blocks resident in its quarantine
     EXPECT_LE(end - first, 1024) << "resident set grew from " << first << " kB after the first pass to " << end;
+#endif
     // The pose cache holds at most one entry per pose file; no window, so no textures.
     EXPECT_GT(last["soak"]["pose_cache"].num(), 0);
     EXPECT_LE(last["soak"]["pose_cache"].num(), last["soak"]["pose_files"].num());

@@ -148,7 +148,8 @@ pid_t StartProgram(const std::string& program, const std::string& dir, const Env
     for (auto& [k, v] : overrides) callerSetAsan |= k == "ASAN_OPTIONS";
     // Sanitizer builds of the game: SDL_Quit unloads the GL driver, whose leaks then
     // cannot be told from the game's; memory errors still end the run with a failure.
-    if (!callerSetAsan) env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
+    // scripts/test --asan sets its own options and keeps the driver loaded: those hold then.
+    if (!callerSetAsan && !std::getenv("ASAN_OPTIONS")) env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
     auto envStrings = EnvWith(env);
     auto envp = Pointers(envStrings);
     pid_t pid;
