@@ -5,11 +5,9 @@
 #include "gfx/video_hooks.h"
 #include "puppet/puppet.h"
 #include "shell/input.h"
-#include "shell/render.h"
 #include "shell/video.h"
 #include "stage/stage.h"
 
-#include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -92,21 +90,9 @@ void WholeFrame(bool draw) {
         StageFrame(false);
         return;
     }
-    RenderDepthTest(false);
-    RenderDepthWrite(false);
-    RenderBindTexture(0);
-    RenderBlend(0);
-    RenderColor(1, 1, 1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glScalef(1000, 1000, 2.25f);
-    glTranslatef(-320, -240, 0);
-    glPushMatrix();
+    BeginPixelFrame();
     StageFrame(true);
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopMatrix();
-    glFlush();
+    EndPixelFrame();
     SDL_GL_SwapBuffers();
 }
 
