@@ -61,6 +61,8 @@ bool Create(DibImage& image, int w, int h, int bpp)
     Release(image);
     if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide || !KnownDepth(bpp))
         return false;
+    if (static_cast<int64_t>(w) * h > kMaxImagePixels)
+        return false;
     const int stride = StrideOf(w, bpp);
     // calloc: pixels that are never written stay black (and transparent at 32 bits).
     auto* bits = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(stride), static_cast<size_t>(h)));

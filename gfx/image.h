@@ -28,10 +28,13 @@ struct DibImage {
 
 // Largest side any image may have; larger files are refused before allocating.
 constexpr int kMaxImageSide = 16384;
+// Largest pixel count (a 4096 x 4096 picture): a header of a few bytes may not
+// make the game allocate and convert a gigabyte.
+constexpr int64_t kMaxImagePixels = int64_t{1} << 24;
 
 // A new zero-filled image with the default palette (1 bit black/white, 4 bits
 // grey k*16, 8 bits grey i). False, and an empty image, for sides outside
-// 1..kMaxImageSide, an unknown depth or no memory.
+// 1..kMaxImageSide, more than kMaxImagePixels, an unknown depth or no memory.
 bool Create(DibImage& image, int w, int h, int bpp);
 // Frees the pixels; the image is empty (no bits, size 0, palette size 0).
 void Release(DibImage& image);

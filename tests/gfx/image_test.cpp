@@ -345,6 +345,8 @@ TEST(DibImage, RefusesBmpFilesItCannotReadSafely)
         {"too tall, top-down", with([](BmpSpec& b) { b.height = -16385; })},
         {"most negative height", with([](BmpSpec& b) { b.height = INT_MIN; })},
         {"huge both ways", with([](BmpSpec& b) { b.width = INT_MAX; b.height = INT_MAX; })},
+        // Each side allowed, but 136 million pixels from a 62-byte file (a fuzzer's find).
+        {"too many pixels", with([](BmpSpec& b) { b.bpp = 4; b.width = 16378; b.height = 8319; })},
         {"header size 20", with([](BmpSpec& b) { b.headerSize = 20; })},
         {"header longer than the file", with([](BmpSpec& b) { b.headerSize = 0xFFFFFFF0u; })},
         {"short colour table", with([](BmpSpec& b) { b.bpp = 8; b.paletteEntries = 100; b.pixels.clear(); })},
