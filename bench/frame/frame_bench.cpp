@@ -1,4 +1,5 @@
 // frame_bench.cpp -- the real game's costs on its built data: a whole frame of the busiest scene, and entering each area.
+#include "bench/fill_effects.h"
 #include "actors/effects.h"
 #include "frontend/frontend.h"
 #include "gfx/texture.h"
@@ -66,15 +67,6 @@ struct RunDir {
 
 RunDir* runDir = nullptr;
 bool haveWindow = false;
-
-void FillEffects() {
-    for (int i = 0; i < 100; ++i) {
-        spawnBurst(Vec2{0.3f, -0.2f}, 1, Vec2{60, 30}, smokePool, 1.0f, 0.5f);
-        spawnBurst(Vec2{-0.3f, -0.2f}, 1, Vec2{60, 30}, firePool, 1.0f, 0.5f);
-    }
-    for (int i = 0; i < 10; ++i) spawnShine(Vec2{60, 30}, Vec2{1, 0}, 1.0f);
-    for (int i = 0; i < 30; ++i) spawnPopText(u"ドオォン", Vec2{60, 30}, 1.0f, 0.5f, 0.5f, 0.5f);
-}
 
 // Starts the scene level and lets every enemy in.
 void StartScene() {

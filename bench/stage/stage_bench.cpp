@@ -1,4 +1,5 @@
 // stage_bench.cpp -- the stage tick in its busiest scene and the cost of entering an area.
+#include "bench/fill_effects.h"
 #include "actors/actor.h"
 #include "actors/effects.h"
 #include "shell/input.h"
@@ -120,15 +121,6 @@ struct Scene {
         for (int i = 0; i < 25; ++i) UpdateStage();
     }
 };
-
-void FillEffects() {
-    for (int i = 0; i < 100; ++i) {
-        spawnBurst(Vec2{0.3f, -0.2f}, 1, Vec2{60, 30}, smokePool, 1.0f, 0.5f);
-        spawnBurst(Vec2{-0.3f, -0.2f}, 1, Vec2{60, 30}, firePool, 1.0f, 0.5f);
-    }
-    for (int i = 0; i < 10; ++i) spawnShine(Vec2{60, 30}, Vec2{1, 0}, 1.0f);
-    for (int i = 0; i < 30; ++i) spawnPopText(u"ドオォン", Vec2{60, 30}, 1.0f, 0.5f, 0.5f, 0.5f);
-}
 
 void BM_UpdateStageBusiest(benchmark::State& state) {
     Scene scene;
