@@ -1,5 +1,6 @@
 // soak_test.cpp -- a short soak run of the built levels: memory stays put and the output repeats.
 #include "sim/sim_support.h"
+#include "support/support.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -74,6 +75,24 @@ TEST(Soak, ShortRunKeepsItsMemoryAndRepeatsItself) {
     ASSERT_EQ(b.lines.size(), a.lines.size());
     for (size_t i = 0; i < a.lines.size(); ++i)
         EXPECT_EQ(WithoutMeasures(a.lines[i]), WithoutMeasures(b.lines[i])) << "line " << i;
+}
+
+// Every shipped level for 3000 ticks under the built-in player, one process: no level fails to
+// load or stops early, and the game logs no exception. Under the sanitizers this is the long run.
+TEST(Soak, EveryLevelPlaysThreeThousandTicks) {
+    if (!BuiltLevels(1, 6)) GTEST_SKIP() << "levels 1 to 6 are not built under " ZUB_RUN_DIR "/data";
+    RunDir dir;
+    SimRun run = RunSim({"--root", dir.root.string(), "--levels", "1-6", "--ticks", "3000", "--autopilot"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.lines.size(), 7u) << run.err;
+    std::vector<Json> lines = run.all();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(lines[i]["level"].num(), i + 1) << run.lines[i];
+        EXPECT_GT(lines[i]["tick"].num(), 100) << run.lines[i];
+        EXPECT_LE(lines[i]["tick"].num(), 3000) << run.lines[i];
+    }
+    EXPECT_EQ(run.last()["soak"]["plays"].num(), 6);
+    EXPECT_EQ(zubtest::ReadLogUtf8(dir.root.string()).find("例外"), std::string::npos);
 }
 
 TEST(Soak, CommandLinesThatCannotRun) {
