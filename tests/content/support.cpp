@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,15 +34,6 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
     ReadBytes(outFile, result.output);
     RemoveTree(fs::path(outFile).parent_path());
     return result;
-}
-
-bool ReadBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return true;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {

@@ -1,5 +1,7 @@
 // support.h -- helpers of the content tests: running commands, reading files, walking folders.
 #pragma once
+#include "support/support.h"
+
 #include <string>
 #include <vector>
 
@@ -10,7 +12,7 @@ struct CommandResult {
 
 // Runs argv without a shell; output of both streams is collected.
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& workDir = "");
-bool ReadBytes(const std::string& path, std::string& bytes);
+using zubtest::ReadBytes;
 void WriteBytes(const std::string& path, const std::string& bytes);
 // Regular files below dir, as paths relative to it, sorted.
 std::vector<std::string> FilesBelow(const std::string& dir);

@@ -1,14 +1,12 @@
 // main.cpp -- contentc: compiles content sources into the game's data files, and checks a data directory.
 #include "platform/text.h"
 #include "tools/contentc/check.h"
+#include "tools/contentc/files.h"
 #include "tools/contentc/profile.h"
 #include "tools/contentc/puppet.h"
 #include "tools/contentc/tree.h"
 
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,27 +19,6 @@ int Usage() {
                  "  contentc check DATA_DIR      report every problem the game would meet in DATA_DIR\n"
                  "  contentc puppet SOURCE DIR   puppet description -> model, part and pose files in DIR\n";
     return 2;
-}
-
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
-
-// Writes through a temporary name so an interrupted build never leaves half a file.
-bool WriteFile(const std::string& path, const void* data, size_t size) {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out) return false;
-    }
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
 }
 
 int Tree(const std::string& source, const std::string& outPath) {

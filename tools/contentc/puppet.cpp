@@ -10,6 +10,7 @@
 
 #include "datatree/datatree.h"
 #include "puppet/puppet.h"
+#include "tools/contentc/files.h"
 #include "tools/contentc/tree.h"
 
 #include <array>
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -70,26 +70,6 @@ struct Description {
     std::vector<PoseSpec> poses;
 };
 
-bool ReadText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        if (!out) return false;
-    }
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
-}
-
 // Names become file names in the output folder: letters, digits, '_' and '-' only,
 // so no name can reach outside it.
 bool SimpleName(const std::string& name) {
@@ -137,7 +117,7 @@ struct Reader {
 // (hundredths of a unit, y down), so a part's picture is never typed twice.
 bool ReadViewBox(const std::string& svgPath, SourcePart& part, std::string& error) {
     std::string text;
-    if (!ReadText(svgPath, text)) {
+    if (!ReadFile(svgPath, text)) {
         error = svgPath + ": cannot read";
         return false;
     }
@@ -166,7 +146,7 @@ bool ReadViewBox(const std::string& svgPath, SourcePart& part, std::string& erro
 
 bool ReadDescription(const std::string& sourcePath, Description& d, std::string& error) {
     std::string source, text;
-    if (!ReadText(sourcePath, source)) {
+    if (!ReadFile(sourcePath, source)) {
         error = "cannot read";
         return false;
     }
@@ -399,7 +379,7 @@ bool CompilePuppet(const std::string& sourcePath, const std::string& outDir, std
     };
 
     for (const SourcePart& p : d.parts)
-        if (!WriteText(outDir + "/" + p.name + ".part", PartFile(p))) return fail(outDir + "/" + p.name + ".part: cannot write");
+        if (!WriteFile(outDir + "/" + p.name + ".part", PartFile(p))) return fail(outDir + "/" + p.name + ".part: cannot write");
 
     // Links keep the distance their joints have in the figure as drawn.
     std::string model = "{\n  parts = [";
@@ -413,7 +393,7 @@ bool CompilePuppet(const std::string& sourcePath, const std::string& outDir, std
                  std::to_string(l.ja) + ", " + std::to_string(l.jb) + "], length = " + Num(length) + " },\n";
     }
     model += "  ],\n}\n";
-    if (!WriteText(modelPath + ".new", model)) return fail(modelPath + ": cannot write");
+    if (!WriteFile(modelPath + ".new", model)) return fail(modelPath + ": cannot write");
 
     // Measured on the model as the game loads it.
     Puppet puppet;
@@ -431,7 +411,7 @@ bool CompilePuppet(const std::string& sourcePath, const std::string& outDir, std
         }
         text += "]\n";
         const std::string posePath = outDir + "/" + d.poses[i].name + ".pose";
-        if (!WriteText(posePath, text)) return fail(posePath + ": cannot write");
+        if (!WriteFile(posePath, text)) return fail(posePath + ": cannot write");
     }
     const std::string problem = validatePuppet(fresh);
     if (!problem.empty()) return fail("the model fails the game's check: " + problem);
