@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +128,24 @@ protected:
         EXPECT_EQ(output.find("runtime error:"), std::string::npos) << output;
     }
 
+    // Under the leak checker the suppressions file may lie where nobody cannot read it (a
+    // checkout in a private folder), and the checker then fails the run: the game gets a copy
+    // beside it. Returns the shell line that points the checker there, or nothing.
+    std::string ReadableSuppressions() {
+        const char* options = std::getenv("LSAN_OPTIONS");
+        const std::string key = "suppressions=";
+        std::string lsan = options ? options : "";
+        const size_t at = lsan.find(key);
+        if (at == std::string::npos) return "";
+        const size_t from = at + key.size(), to = std::min(lsan.find(':', from), lsan.size());
+        const std::string copy = dir + "/lsan.supp";
+        std::error_code ec;
+        fs::copy_file(lsan.substr(from, to - from), copy, fs::copy_options::overwrite_existing, ec);
+        chmod(copy.c_str(), 0644);
+        lsan.replace(from, to - from, copy);
+        return "export LSAN_OPTIONS='" + lsan + "'\n";
+    }
+
     std::string Save() {
         std::string bytes;
         ReadBytes(dir + "/data/save", bytes);
@@ -234,8 +253,9 @@ TEST_F(Fault, ReadOnlyDataDirectoryAtExitKeepsTheOldRecordsAndEnds) {
     if (geteuid() == 0) {
         // Permission bits do not stop root: the game runs as nobody in a directory it may write, beside data/.
         program = dir + "/as-nobody.sh";
-        std::ofstream(program) << "#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups " << kGame
-                               << "\n";
+        std::ofstream(program) << "#!/bin/sh\n"
+                               << ReadableSuppressions()
+                               << "exec setpriv --reuid=65534 --regid=65534 --clear-groups " << kGame << "\n";
         chmod(program.c_str(), 0755);
         chmod(dir.c_str(), 0777);
         chmod((dir + "/output.txt").c_str(), 0666);
