@@ -1,42 +1,32 @@
 // actor.cpp -- the shared random generator and the soft-body mass-spring model.
 #include "actors/actor.h"
-#include "shell/render.h"
-#include "stage/terrain.h"
 #include <GL/gl.h>
 #include <cmath>
+#include "shell/render.h"
+#include "stage/terrain.h"
 
 int32_t GameRandomState = 1;
 
-int32_t NextRandomState(int32_t s)
-{
+int32_t NextRandomState(int32_t s) {
     // Product and sum wrap at 32 bits; done unsigned so the wrap is defined.
     const uint32_t next = static_cast<uint32_t>(s) * 16807u + static_cast<uint32_t>(s / 127773);
     return static_cast<int32_t>(next & 0x7FFFFFFFu);
 }
 
-int32_t GameRandom()
-{
+int32_t GameRandom() {
     GameRandomState = NextRandomState(GameRandomState);
     return GameRandomState;
 }
 
-float random01()
-{
-    return static_cast<float>(GameRandom()) * (1.0f / 2147483648.0f);
-}
+float random01() { return static_cast<float>(GameRandom()) * (1.0f / 2147483648.0f); }
 
-SoftBody::SoftBody(float w, float h, float ex, float ey)
-{
-    buildBody(*this, w, h, ex, ey);
-}
+SoftBody::SoftBody(float w, float h, float ex, float ey) { buildBody(*this, w, h, ex, ey); }
 
-void buildBody(SoftBody& body, float w, float h, float ex, float ey)
-{
+void buildBody(SoftBody& body, float w, float h, float ex, float ey) {
     const float xs[5] = {-w, w, -w, w, ex};
     const float ys[5] = {-h, -h, h, h, ey};
     body.points.resize(5);
-    for (int i = 0; i < 5; ++i)
-        body.points[i] = BodyPoint{xs[i], ys[i], xs[i], ys[i]};
+    for (int i = 0; i < 5; ++i) body.points[i] = BodyPoint{xs[i], ys[i], xs[i], ys[i]};
     body.links.clear();
     for (int32_t a = 0; a < 5; ++a) {
         for (int32_t b = a + 1; b < 5; ++b) {
@@ -46,8 +36,7 @@ void buildBody(SoftBody& body, float w, float h, float ex, float ey)
     }
 }
 
-void relaxLink(SoftBody& body, const BodyLink& link)
-{
+void relaxLink(SoftBody& body, const BodyLink& link) {
     BodyPoint& a = body.points[link.a];
     BodyPoint& b = body.points[link.b];
     float dx = b.x - a.x, dy = b.y - a.y;
@@ -67,15 +56,12 @@ void relaxLink(SoftBody& body, const BodyLink& link)
     b.y += uy * c;
 }
 
-void relaxAll(SoftBody& body)
-{
-    for (const BodyLink& link : body.links)
-        relaxLink(body, link);
+void relaxAll(SoftBody& body) {
+    for (const BodyLink& link : body.links) relaxLink(body, link);
 }
 
 // Position Verlet: the point carries `keep` of this tick's travel into the next.
-static void verletStep(BodyPoint& p, float keep)
-{
+static void verletStep(BodyPoint& p, float keep) {
     const float nx = p.x + keep * (p.x - p.px);
     const float ny = p.y + keep * (p.y - p.py);
     p.px = p.x;
@@ -84,8 +70,7 @@ static void verletStep(BodyPoint& p, float keep)
     p.y = ny;
 }
 
-uint32_t stepWithTerrain(SoftBody& body, const Terrain& terrain, float keep)
-{
+uint32_t stepWithTerrain(SoftBody& body, const Terrain& terrain, float keep) {
     const float right = static_cast<float>(TerrainSegments(terrain) - 1);
     uint32_t mask = 0;
     for (size_t i = 0; i < body.points.size(); ++i) {
@@ -115,24 +100,20 @@ uint32_t stepWithTerrain(SoftBody& body, const Terrain& terrain, float keep)
     return mask;
 }
 
-void stepFree(SoftBody& body, float keep)
-{
-    for (BodyPoint& p : body.points)
-        verletStep(p, keep);
+void stepFree(SoftBody& body, float keep) {
+    for (BodyPoint& p : body.points) verletStep(p, keep);
     relaxAll(body);
     relaxAll(body);
 }
 
-void pushBody(SoftBody& body, Vec2 v)
-{
+void pushBody(SoftBody& body, Vec2 v) {
     for (BodyPoint& p : body.points) {
         p.x += v.x;
         p.y += v.y;
     }
 }
 
-void moveBody(SoftBody& body, Vec2 v)
-{
+void moveBody(SoftBody& body, Vec2 v) {
     for (BodyPoint& p : body.points) {
         p.x += v.x;
         p.y += v.y;
@@ -141,17 +122,19 @@ void moveBody(SoftBody& body, Vec2 v)
     }
 }
 
-void twistBody(SoftBody& body, Vec2 v)
-{
+void twistBody(SoftBody& body, Vec2 v) {
     BodyPoint* p = body.points.data();
-    p[1].x += v.x; p[1].y += v.y;
-    p[2].x += v.x; p[2].y += v.y;
-    p[0].x -= v.x; p[0].y -= v.y;
-    p[3].x -= v.x; p[3].y -= v.y;
+    p[1].x += v.x;
+    p[1].y += v.y;
+    p[2].x += v.x;
+    p[2].y += v.y;
+    p[0].x -= v.x;
+    p[0].y -= v.y;
+    p[3].x -= v.x;
+    p[3].y -= v.y;
 }
 
-void jitterBody(SoftBody& body, float a)
-{
+void jitterBody(SoftBody& body, float a) {
     for (BodyPoint& p : body.points) {
         const float r1 = random01();
         const float r2 = random01();
@@ -160,14 +143,12 @@ void jitterBody(SoftBody& body, float a)
     }
 }
 
-static void lerpInto(BodyPoint& a, const BodyPoint& b, float t)
-{
+static void lerpInto(BodyPoint& a, const BodyPoint& b, float t) {
     a.x = a.x * (1.0f - t) + b.x * t;
     a.y = a.y * (1.0f - t) + b.y * t;
 }
 
-void spinBody(SoftBody& body, float s)
-{
+void spinBody(SoftBody& body, float s) {
     BodyPoint* p = body.points.data();
     if (s < 0.0f) {
         const float t = -s;
@@ -184,8 +165,7 @@ void spinBody(SoftBody& body, float s)
     }
 }
 
-void drawBodyQuad(const SoftBody& body, float depth)
-{
+void drawBodyQuad(const SoftBody& body, float depth) {
     static constexpr float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     RenderDepthWrite(false);
     RenderDepthTest(true);

@@ -1,8 +1,8 @@
 // actor.h -- the game-object family: the common record and its virtual operations, soft bodies, the shared random generator.
 #pragma once
-#include "shell/vec2.h"
 #include <cstdint>
 #include <vector>
+#include "shell/vec2.h"
 
 struct Terrain;      // stage/terrain.h
 struct TerrainLine;  // stage/terrain.h

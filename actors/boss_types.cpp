@@ -42,15 +42,13 @@ static void SummonIfRoom(CycleEnemy& e) {
 
 static const CycleRow kLastBossCycle[] = {
     {.first = 0, .pose = "data\\puppets\\lastboss\\normal.pose", .wait = 80, .next = 1},
-    {.first = 1, .pose = "data\\puppets\\lastboss\\a0.pose", .attack = 10, .wait = 10, .next = 0,
-     .then = SummonIfRoom},
+    {.first = 1, .pose = "data\\puppets\\lastboss\\a0.pose", .attack = 10, .wait = 10, .next = 0, .then = SummonIfRoom},
 };
 
 std::span<const CycleRow> LastBoss::cycleTable() const { return kLastBossCycle; }
 
 // The eight kinds of summons, picked by std::rand() mod 8.
-static const char* const kSummons[8] = {"Hornet", "Pot", "HornetBoss", "Pinoko",
-                                        "Clay",   "Mask", "Egg",       "Bubble"};
+static const char* const kSummons[8] = {"Hornet", "Pot", "HornetBoss", "Pinoko", "Clay", "Mask", "Egg", "Bubble"};
 
 void SummonFromBoss(LastBoss& boss) {
     // The game's own generator stays untouched: summons draw from the C library's.
@@ -58,8 +56,7 @@ void SummonFromBoss(LastBoss& boss) {
     Vec2 mouth{boss.centerX, boss.centerY};
     const auto& parts = boss.puppet.parts;
     // A model without the mouth part (or its joint) summons from the boss's centre.
-    if (parts.size() > static_cast<size_t>(LAST_BOSS_MOUTH_PART) &&
-        !parts[LAST_BOSS_MOUTH_PART].joints.empty()) {
+    if (parts.size() > static_cast<size_t>(LAST_BOSS_MOUTH_PART) && !parts[LAST_BOSS_MOUTH_PART].joints.empty()) {
         const VerletPoint& j = parts[LAST_BOSS_MOUTH_PART].joints[0];
         mouth = Vec2{j.x, j.y};
     }

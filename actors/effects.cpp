@@ -1,32 +1,28 @@
 // effects.cpp -- spawning, stepping and drawing of the smoke, fire, spark and word pools.
 #include "actors/effects.h"
+#include <GL/gl.h>
+#include <string_view>
 #include "audio/audio.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
 #include "shell/render.h"
 #include "stage/terrain.h"
-#include <GL/gl.h>
-#include <string_view>
 
 ParticlePool smokePool;
 ParticlePool firePool;
 ShinePool shinePool;
 PopTextPool popTextPool;
 
-ParticlePool::ParticlePool()
-{
+ParticlePool::ParticlePool() {
     // Bodies are built here once; spawning rebuilds them in place without allocating.
-    for (ParticleSlot& slot : slots)
-        buildBody(slot.body, 0.0f, 0.0f, 0.0f, 0.0f);
+    for (ParticleSlot& slot : slots) buildBody(slot.body, 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 namespace {
 
-void spawnParticle(ParticlePool& pool, Vec2 p, Vec2 velocity, float size)
-{
+void spawnParticle(ParticlePool& pool, Vec2 p, Vec2 velocity, float size) {
     for (ParticleSlot& slot : pool.slots) {
-        if (slot.active)
-            continue;
+        if (slot.active) continue;
         const float h = 0.1f * size + 1.4f * size * random01();
         buildBody(slot.body, h, h, 0.0f, 0.0f);
         moveBody(slot.body, p);
@@ -46,8 +42,7 @@ void spawnParticle(ParticlePool& pool, Vec2 p, Vec2 velocity, float size)
 
 }  // namespace
 
-void spawnBurst(Vec2 v, int n, Vec2 p, ParticlePool& pool, float spread, float size)
-{
+void spawnBurst(Vec2 v, int n, Vec2 p, ParticlePool& pool, float spread, float size) {
     const Vec2 u = Normalize(v);
     const Vec2 q = Normalize(Vec2{-v.y, v.x});
     const float half = Length(v) * 0.5f;
@@ -62,84 +57,69 @@ void spawnBurst(Vec2 v, int n, Vec2 p, ParticlePool& pool, float spread, float s
     }
 }
 
-void spawnPopText(const char16_t* text, Vec2 p, float size, float red, float green, float blue)
-{
+void spawnPopText(const char16_t* text, Vec2 p, float size, float red, float green, float blue) {
     for (PopTextSlot& slot : popTextPool.slots) {
-        if (slot.active)
-            continue;
+        if (slot.active) continue;
         slot = PopTextSlot{text, p.x, p.y, size, red, green, blue, 1.0f, true};
         return;
     }
 }
 
-void spawnShine(Vec2 p, Vec2 d, float size)
-{
+void spawnShine(Vec2 p, Vec2 d, float size) {
     PlaySound("data\\ms\\SwordG@16.wav");
     for (ShineSlot& slot : shinePool.slots) {
-        if (slot.active)
-            continue;
+        if (slot.active) continue;
         const Vec2 dir = Normalize(d) * (size * 0.1f);
         slot = ShineSlot{p.x, p.y, dir.x, dir.y, size, 1.0f, true};
         return;
     }
 }
 
-void stepParticles(ParticlePool& pool)
-{
+void stepParticles(ParticlePool& pool) {
     for (ParticleSlot& slot : pool.slots) {
-        if (!slot.active)
-            continue;
+        if (!slot.active) continue;
         pushBody(slot.body, Vec2{0.0f, 0.01f * random01()});
         spinBody(slot.body, slot.spin);
         stepWithTerrain(slot.body, GameTerrain, 1.0f);
         slot.alpha -= 0.1f;
         slot.depth = slot.drift;
         slot.drift *= 0.9f;
-        if (slot.alpha < 0.0f)
-            slot.active = false;
+        if (slot.alpha < 0.0f) slot.active = false;
     }
 }
 
-void stepShines()
-{
+void stepShines() {
     for (ShineSlot& slot : shinePool.slots) {
-        if (!slot.active)
-            continue;
+        if (!slot.active) continue;
         slot.dx *= 1.2f;
         slot.dy *= 1.2f;
         slot.alpha -= 0.1f;
         slot.size *= 1.5f;
-        if (slot.alpha < 0.0f)
-            slot.active = false;
+        if (slot.alpha < 0.0f) slot.active = false;
     }
 }
 
-void stepPopTexts()
-{
+void stepPopTexts() {
     for (PopTextSlot& slot : popTextPool.slots) {
-        if (!slot.active)
-            continue;
+        if (!slot.active) continue;
         const float r1 = random01();
         const float r2 = random01();
         slot.x += slot.size * (-0.05f + 0.1f * r1);
         slot.y += slot.size * (-0.05f + 0.1f * r2);
         slot.size *= 1.025f;
         slot.alpha -= 0.025f;
-        if (slot.alpha < 0.0f)
-            slot.active = false;
+        if (slot.alpha < 0.0f) slot.active = false;
     }
 }
 
-void StepEffects()
-{
+void StepEffects() {
     stepParticles(smokePool);
     stepParticles(firePool);
     stepShines();
     stepPopTexts();
 }
 
-void ClearEffects()
-{
+void ClearEffects() {
     for (ParticleSlot& slot : smokePool.slots) slot.active = false;
     for (ParticleSlot& slot : firePool.slots) slot.active = false;
     for (ShineSlot& slot : shinePool.slots) slot.active = false;
@@ -148,13 +128,11 @@ void ClearEffects()
 
 namespace {
 
-void drawParticles(const ParticlePool& pool, const char* texture, int blend, bool ownDepth)
-{
+void drawParticles(const ParticlePool& pool, const char* texture, int blend, bool ownDepth) {
     RenderBlend(blend);
     BindTexture(LoadTexture(texture));
     for (const ParticleSlot& slot : pool.slots) {
-        if (!slot.active)
-            continue;
+        if (!slot.active) continue;
         RenderColor(slot.red, slot.green, slot.blue, slot.alpha < 1.0f ? slot.alpha : 1.0f);
         drawBodyQuad(slot.body, ownDepth ? slot.depth : -1.0f);
     }
@@ -162,44 +140,40 @@ void drawParticles(const ParticlePool& pool, const char* texture, int blend, boo
 
 }  // namespace
 
-void drawSmoke()
-{
-    drawParticles(smokePool, "data\\smoke.png", 1, true);
-}
+void drawSmoke() { drawParticles(smokePool, "data\\smoke.png", 1, true); }
 
-void drawFire()
-{
-    drawParticles(firePool, "data\\fire.png", 2, false);
-}
+void drawFire() { drawParticles(firePool, "data\\fire.png", 2, false); }
 
-void drawShines()
-{
+void drawShines() {
     RenderBlend(2);
     BindTexture(LoadTexture("data\\ref.png"));
     for (const ShineSlot& s : shinePool.slots) {
-        if (!s.active)
-            continue;
+        if (!s.active) continue;
         const float k = s.alpha * s.size;
         const Vec2 o = Normalize(Vec2{-s.dy, s.dx}) * k;
         glBegin(GL_TRIANGLE_FAN);
         glColor4f(0.5f, 0.5f, 1.0f, s.alpha);
-        glTexCoord2f(0.5f, 0.5f); glVertex3f(s.x + s.dx, s.y + s.dy, 0.0f);
-        glTexCoord2f(0.0f, 0.0f); glVertex3f(s.x + o.x, s.y + o.y, k);
-        glTexCoord2f(1.0f, 0.0f); glVertex3f(s.x + o.x, s.y + o.y, -k);
-        glTexCoord2f(1.0f, 1.0f); glVertex3f(s.x - o.x, s.y - o.y, -k);
-        glTexCoord2f(0.0f, 1.0f); glVertex3f(s.x - o.x, s.y - o.y, k);
-        glTexCoord2f(0.0f, 0.0f); glVertex3f(s.x + o.x, s.y + o.y, k);
+        glTexCoord2f(0.5f, 0.5f);
+        glVertex3f(s.x + s.dx, s.y + s.dy, 0.0f);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex3f(s.x + o.x, s.y + o.y, k);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex3f(s.x + o.x, s.y + o.y, -k);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex3f(s.x - o.x, s.y - o.y, -k);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex3f(s.x - o.x, s.y - o.y, k);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex3f(s.x + o.x, s.y + o.y, k);
         glEnd();
     }
 }
 
-void drawPopTexts()
-{
+void drawPopTexts() {
     RenderBlend(2);
     RenderDepthTest(false);
     for (const PopTextSlot& s : popTextPool.slots) {
-        if (!s.active || s.text == nullptr)
-            continue;
+        if (!s.active || s.text == nullptr) continue;
         const float units = static_cast<float>(std::u16string_view(s.text).size());
         SetTextSize(s.size);
         RenderColor(s.red, s.green, s.blue, s.alpha);
@@ -207,8 +181,7 @@ void drawPopTexts()
     }
 }
 
-void DrawEffects()
-{
+void DrawEffects() {
     drawSmoke();
     drawFire();
     drawShines();

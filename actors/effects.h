@@ -1,8 +1,8 @@
 // effects.h -- the four fixed pools of short-lived effects: smoke, fire, sparks and floating words.
 #pragma once
+#include <array>
 #include "actors/actor.h"
 #include "shell/vec2.h"
-#include <array>
 
 // A soft-body puff of smoke or fire.
 struct ParticleSlot {

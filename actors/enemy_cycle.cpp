@@ -14,8 +14,10 @@ bool RunCycle(CycleEnemy& e, std::span<const CycleRow> rows) {
         if (row.pose) loadPose(e.puppet, row.pose);
         if (row.attack != kKeep) e.attackTimer = row.attack;
         if (row.wait != kKeep) e.waitTimer = row.wait;
-        if (row.next == kNextPhase) e.phase += 1;
-        else if (row.next != kKeep) e.phase = row.next;
+        if (row.next == kNextPhase)
+            e.phase += 1;
+        else if (row.next != kKeep)
+            e.phase = row.next;
         if (row.lunge.x != 0 || row.lunge.y != 0) Lunge(e, row.lunge);
         if (row.then) row.then(e);
         return true;
@@ -30,8 +32,10 @@ void CycleEnemy::update() {
         return;
     }
     everyFrame();
-    if (waitTimer > 0) --waitTimer;
-    else stepCycle();
+    if (waitTimer > 0)
+        --waitTimer;
+    else
+        stepCycle();
     PuppetEnemy::update();
 }
 
@@ -70,8 +74,7 @@ void RingStep(RigidQuad& frame, float d) {
     }
 }
 
-PuppetEnemy* SpawnChild(const char* type, int32_t kind, int32_t mask, float scale, Vec2 at,
-                        Vec2 nudge, float life) {
+PuppetEnemy* SpawnChild(const char* type, int32_t kind, int32_t mask, float scale, Vec2 at, Vec2 nudge, float life) {
     Actor* child = CreateActor(type);
     if (!child) return nullptr;
     child->kind = kind;

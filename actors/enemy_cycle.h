@@ -1,9 +1,9 @@
 // enemy_cycle.h -- the shared frame of every enemy behaviour: alive test, every-frame steps, a table-driven phase cycle.
 #pragma once
-#include "actors/puppet_enemy.h"
 #include <climits>
 #include <cstdint>
 #include <span>
+#include "actors/puppet_enemy.h"
 
 class CycleEnemy;
 
@@ -20,14 +20,14 @@ constexpr int32_t kLowestPhase = INT32_MIN + 2;
 // over, so two rows of one phase make a branch.
 struct CycleRow {
     int32_t first = 0;
-    int32_t last = kKeep;                   // kKeep: the same as first
-    bool (*when)(CycleEnemy&) = nullptr;    // nullptr: always
-    const char* pose = nullptr;             // pose file to load, nullptr for none
-    int32_t attack = kKeep;                 // attackTimer
-    int32_t wait = kKeep;                   // waitTimer
-    int32_t next = kKeep;                   // phase
-    Vec2 lunge{};                           // pushPuppet (f * x, y) unless zero
-    void (*then)(CycleEnemy&) = nullptr;    // anything else the row does, last
+    int32_t last = kKeep;                 // kKeep: the same as first
+    bool (*when)(CycleEnemy&) = nullptr;  // nullptr: always
+    const char* pose = nullptr;           // pose file to load, nullptr for none
+    int32_t attack = kKeep;               // attackTimer
+    int32_t wait = kKeep;                 // waitTimer
+    int32_t next = kKeep;                 // phase
+    Vec2 lunge{};                         // pushPuppet (f * x, y) unless zero
+    void (*then)(CycleEnemy&) = nullptr;  // anything else the row does, last
 };
 
 // Runs the first row that serves the enemy's phase; false when none does.
@@ -59,5 +59,4 @@ void Lunge(PuppetEnemy& enemy, Vec2 v);
 void RingStep(RigidQuad& frame, float d);
 // Makes an enemy of `type` as a child of another: kind and mask, setSize, placeAt,
 // move, life, one update, PushActor. Returns it, or nullptr for an unknown type.
-PuppetEnemy* SpawnChild(const char* type, int32_t kind, int32_t mask, float scale, Vec2 at,
-                        Vec2 nudge, float life);
+PuppetEnemy* SpawnChild(const char* type, int32_t kind, int32_t mask, float scale, Vec2 at, Vec2 nudge, float life);

@@ -12,9 +12,7 @@ bool Grounded(CycleEnemy& e) { return e.grounded; }
 bool Airborne(CycleEnemy& e) { return !e.grounded; }
 
 // Player's horizontal distance within four times the enemy's scale.
-bool PlayerNear(CycleEnemy& e) {
-    return std::fabs(e.centerX - PlayerCentre(e).x) < 4.0f * e.puppet.scale;
-}
+bool PlayerNear(CycleEnemy& e) { return std::fabs(e.centerX - PlayerCentre(e).x) < 4.0f * e.puppet.scale; }
 
 // The player is more than 3 units below.
 bool PlayerWellBelow(CycleEnemy& e) { return e.centerY + 3.0f < PlayerCentre(e).y; }
@@ -33,7 +31,12 @@ void KeepDrifting(PuppetEnemy& e, float threshold) {
 
 static const CycleRow kBubbleCycle[] = {
     {.first = 0, .when = Grounded, .pose = "data\\puppets\\bubble\\at0.pose", .attack = 10, .wait = 10, .next = 1},
-    {.first = 1, .when = Grounded, .pose = "data\\puppets\\bubble\\at1.pose", .attack = 20, .wait = 10, .next = 0,
+    {.first = 1,
+     .when = Grounded,
+     .pose = "data\\puppets\\bubble\\at1.pose",
+     .attack = 20,
+     .wait = 10,
+     .next = 0,
      .lunge = {0.2f, 0.1f}},
     {.first = 0, .when = Airborne, .pose = "data\\puppets\\bubble\\at0.pose", .attack = 10, .wait = 50, .next = 1},
     {.first = 1, .when = Airborne, .pose = "data\\puppets\\bubble\\at1.pose", .attack = 10, .wait = 50, .next = 0},
@@ -69,8 +72,13 @@ static void HornetBeat(CycleEnemy& e) {
 
 static const CycleRow kHornetCycle[] = {
     {.first = 0, .pose = "data\\puppets\\hornet\\normal.pose", .attack = 10, .wait = 10, .next = 1},
-    {.first = 1, .pose = "data\\puppets\\hornet\\n0.pose", .attack = 10, .wait = 10, .next = 0,
-     .lunge = {0.08f, 0.0f}, .then = HornetBeat},
+    {.first = 1,
+     .pose = "data\\puppets\\hornet\\n0.pose",
+     .attack = 10,
+     .wait = 10,
+     .next = 0,
+     .lunge = {0.08f, 0.0f},
+     .then = HornetBeat},
 };
 
 void Hornet::push(Vec2 v) {
@@ -88,7 +96,11 @@ static const CycleRow kNaganekoCycle[] = {
     {.first = 1, .when = PlayerWellBelow, .pose = "data\\puppets\\naganeko\\at0.pose", .wait = 40, .next = 2},
     {.first = 1, .pose = "data\\puppets\\naganeko\\at2.pose", .wait = 40, .next = 3},
     {.first = 2, .pose = "data\\puppets\\naganeko\\at1.pose", .attack = 15, .wait = 15, .next = 0},
-    {.first = 3, .pose = "data\\puppets\\naganeko\\at3.pose", .attack = 15, .wait = 15, .next = 0,
+    {.first = 3,
+     .pose = "data\\puppets\\naganeko\\at3.pose",
+     .attack = 15,
+     .wait = 15,
+     .next = 0,
      .lunge = {0.1f, 0.0f}},
 };
 
@@ -128,7 +140,12 @@ void Pot::stepCycle() {
 static const CycleRow kMaskCycle[] = {
     {.first = 0, .pose = "data\\puppets\\mask\\normal.pose", .wait = 20, .next = 1},
     {.first = 1, .pose = "data\\puppets\\mask\\w0.pose", .attack = 50, .wait = 60, .next = 2},
-    {.first = 2, .when = Grounded, .pose = "data\\puppets\\mask\\w1.pose", .attack = 100, .wait = 40, .next = 0,
+    {.first = 2,
+     .when = Grounded,
+     .pose = "data\\puppets\\mask\\w1.pose",
+     .attack = 100,
+     .wait = 40,
+     .next = 0,
      .lunge = {0.1f, 0.05f}},
 };
 
@@ -146,8 +163,10 @@ void Pinoko::push(Vec2 v) { pushPuppet(puppet, v * 0.4f); }
 void Pinoko::everyFrame() {
     bool facingRight = (puppet.flags & Puppet::facing) != 0;
     float W = static_cast<float>(TerrainSegments());
-    if (centerX < 10.0f && !facingRight) flipPuppet(puppet);
-    else if (centerX >= 10.0f && centerX > W - 10.0f && facingRight) flipPuppet(puppet);
+    if (centerX < 10.0f && !facingRight)
+        flipPuppet(puppet);
+    else if (centerX >= 10.0f && centerX > W - 10.0f && facingRight)
+        flipPuppet(puppet);
     attackTimer = 10;
     if (grounded) Lunge(*this, Vec2{0.02f, 0.0f});
 }
@@ -274,7 +293,11 @@ static void KnightLeap(CycleEnemy& e) {
 
 static const CycleRow kKnightCharge[] = {
     {.first = 0, .pose = "data\\puppets\\knight\\n0.pose", .wait = 20, .next = 1},
-    {.first = 1, .when = Grounded, .pose = "data\\puppets\\knight\\a3.pose", .attack = 50, .wait = 50,
+    {.first = 1,
+     .when = Grounded,
+     .pose = "data\\puppets\\knight\\a3.pose",
+     .attack = 50,
+     .wait = 50,
      .then = KnightLeap},
     {.first = 1, .then = KnightStride},
     {.first = kLowestPhase, .last = INT32_MAX, .next = 0},

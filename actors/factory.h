@@ -17,10 +17,10 @@ using EnemyConstructor = PuppetEnemy* (*)(const ActorType& type);
 // One entry of the factory table (actors/factory.cpp); the player's entry has
 // no constructor and no files.
 struct ActorType {
-    const char* name;             // type name as area files write it
-    EnemyConstructor construct;   // nullptr only for "Zeda"
-    const char* model;            // model file
-    const char* firstPose;        // first pose file
+    const char* name;            // type name as area files write it
+    EnemyConstructor construct;  // nullptr only for "Zeda"
+    const char* model;           // model file
+    const char* firstPose;       // first pose file
 };
 
 // The usual constructor: a T with its body loaded. T derives from PuppetEnemy.

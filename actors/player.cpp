@@ -11,35 +11,33 @@
 
 namespace {
 
-Vec2 Pivot(const SoftBody& body)
-{
-    return Vec2{body.points[4].x, body.points[4].y};
-}
+Vec2 Pivot(const SoftBody& body) { return Vec2{body.points[4].x, body.points[4].y}; }
 
 // The cannons hang on the cat by their pivots.
-void PinPivot(SoftBody& cannon, Vec2 at)
-{
+void PinPivot(SoftBody& cannon, Vec2 at) {
     cannon.points[4].x = at.x;
     cannon.points[4].y = at.y;
 }
 
 // A cannon ready to fire turns toward the aim; one reloading swings freely.
-void StepCannon(SoftBody& cannon, bool ready, Vec2 aim)
-{
+void StepCannon(SoftBody& cannon, bool ready, Vec2 aim) {
     if (!ready) {
         stepFree(cannon, 1.0f);
         return;
     }
     stepFree(cannon, 0.8f);
-    cannon.points[0].x -= aim.x; cannon.points[0].y -= aim.y;
-    cannon.points[2].x -= aim.x; cannon.points[2].y -= aim.y;
-    cannon.points[1].x += aim.x; cannon.points[1].y += aim.y;
-    cannon.points[3].x += aim.x; cannon.points[3].y += aim.y;
+    cannon.points[0].x -= aim.x;
+    cannon.points[0].y -= aim.y;
+    cannon.points[2].x -= aim.x;
+    cannon.points[2].y -= aim.y;
+    cannon.points[1].x += aim.x;
+    cannon.points[1].y += aim.y;
+    cannon.points[3].x += aim.x;
+    cannon.points[3].y += aim.y;
     relaxAll(cannon);
 }
 
-void Fire(Vec2 from, Vec2 velocity, float size)
-{
+void Fire(Vec2 from, Vec2 velocity, float size) {
     Shot* shot = new Shot;
     shot->placeAt(from);
     shot->x += velocity.x;
@@ -52,13 +50,9 @@ void Fire(Vec2 from, Vec2 velocity, float size)
 
 }  // namespace
 
-PlayerCat::PlayerCat()
-{
-    circles.push_back(HitCircle{cat.points[4].x, cat.points[4].y, 0.5f, 0.0f, 0.0f, 0});
-}
+PlayerCat::PlayerCat() { circles.push_back(HitCircle{cat.points[4].x, cat.points[4].y, 0.5f, 0.0f, 0.0f, 0}); }
 
-void PlayerCat::update()
-{
+void PlayerCat::update() {
     // Uprighting: top corners lift, bottom corners sink.
     cat.points[0].y -= 0.004f;
     cat.points[1].y -= 0.004f;
@@ -127,8 +121,7 @@ void PlayerCat::update()
     refreshCircles();
 }
 
-void PlayerCat::draw()
-{
+void PlayerCat::draw() {
     RenderColor(1, 1, 1, 1);
     RenderBlend(1);
     BindTexture(LoadTexture("data\\cannon.png"));
@@ -139,8 +132,7 @@ void PlayerCat::draw()
     drawBodyQuad(rapidCannon, -1.0f);
 }
 
-void PlayerCat::push(Vec2 v)
-{
+void PlayerCat::push(Vec2 v) {
     // Gravity acts at three quarters on the cat: it floats a little.
     const Vec2 w = v * 0.75f;
     pushBody(cat, w);
@@ -148,15 +140,13 @@ void PlayerCat::push(Vec2 v)
     pushBody(rapidCannon, w);
 }
 
-void PlayerCat::move(Vec2 v)
-{
+void PlayerCat::move(Vec2 v) {
     pushBody(cat, v);
     pushBody(mainCannon, v);
     pushBody(rapidCannon, v);
 }
 
-void PlayerCat::touch(int k, Actor& other, int l)
-{
+void PlayerCat::touch(int k, Actor& other, int l) {
     const HitCircle own = circles[static_cast<size_t>(k)];
     const HitCircle theirs = other.circles[static_cast<size_t>(l)];
     const Vec2 dv{theirs.vx - own.vx, theirs.vy - own.vy};
@@ -169,16 +159,13 @@ void PlayerCat::touch(int k, Actor& other, int l)
         landedHit(dv);
         other.takeHit(dv);
     }
-    if (life < 0.0f)
-        kind = 0;
+    if (life < 0.0f) kind = 0;
 }
 
-void PlayerCat::takeHit(Vec2 v)
-{
+void PlayerCat::takeHit(Vec2 v) {
     // One blow takes at most a tenth of the life bar (a non-finite blow counts as the most).
     float d = 0.1f * Length(v);
-    if (!(d < 0.1f))
-        d = 0.1f;
+    if (!(d < 0.1f)) d = 0.1f;
     life -= d;
     guardTimer = 25;
     spawnPopText(u"ニャピッ", Pivot(cat), 15.0f * d, 1.0f, 0.0f, 0.0f);
@@ -187,26 +174,18 @@ void PlayerCat::takeHit(Vec2 v)
     stage.shake_prev = 10.0f * d;
 }
 
-void PlayerCat::placeAt(Vec2 p)
-{
+void PlayerCat::placeAt(Vec2 p) {
     const Vec2 by = p - Pivot(cat);
     moveBody(cat, by);
     moveBody(mainCannon, by);
     moveBody(rapidCannon, by);
 }
 
-bool PlayerCat::isAlive()
-{
-    return true;
-}
+bool PlayerCat::isAlive() { return true; }
 
-bool PlayerCat::isGuarded()
-{
-    return guardTimer != 0;
-}
+bool PlayerCat::isGuarded() { return guardTimer != 0; }
 
-void PlayerCat::refreshCircles()
-{
+void PlayerCat::refreshCircles() {
     circles.resize(1);
     circles[0].x = cat.points[4].x;
     circles[0].y = cat.points[4].y;

@@ -139,8 +139,10 @@ void PuppetEnemy::takeHit(Vec2 v) {
     float L = Length(v);
     life -= L;
     float s = puppet.scale;
-    if (L > 0.1f * s) pushPuppet(puppet, v * (0.1f * s / L));
-    else pushPuppet(puppet, v * 0.5f);
+    if (L > 0.1f * s)
+        pushPuppet(puppet, v * (0.1f * s / L));
+    else
+        pushPuppet(puppet, v * 0.5f);
     if (oldLife >= 0 && life < 0) QueueMessage(std::u16string(u"げきはッ!!"));
 }
 

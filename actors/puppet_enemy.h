@@ -1,9 +1,9 @@
 // puppet_enemy.h -- the enemy base: an actor whose body is a puppet, with hits given and taken.
 #pragma once
-#include "actors/actor.h"
-#include "puppet/puppet.h"
 #include <cstdint>
 #include <vector>
+#include "actors/actor.h"
+#include "puppet/puppet.h"
 
 // 0.006 per tick: a dead enemy fades out in 167 ticks.
 constexpr float FADE_RATE = 0.006f;
@@ -16,18 +16,18 @@ struct CircleRef {
 
 class PuppetEnemy : public Actor {
 public:
-    Puppet puppet;                    // body, pose and drawing
-    std::vector<CircleRef> circleMap; // same order as circles
-    float opacity = 1.0f;             // drawing alpha; falls by FADE_RATE once dead
-    bool grounded = false;            // a circle met the floor in this tick's contact pass
-    int32_t attackTimer = 0;          // while above 0, bounds of kind 1 are hard
-    int32_t hurtFlag = 0;             // 1 after a hit until the next update
-    int32_t phase = 0;                // step of the type's behaviour cycle
-    int32_t waitTimer = 0;            // ticks before the next phase step
-    int32_t counter = 0;              // per type (Knight, Egg)
-    float counterF = 0;               // per type, the float counter (SplitBubble)
-    float value = 0;                  // per type
-    const char* typeName = "";       // the factory name it was made under
+    Puppet puppet;                     // body, pose and drawing
+    std::vector<CircleRef> circleMap;  // same order as circles
+    float opacity = 1.0f;              // drawing alpha; falls by FADE_RATE once dead
+    bool grounded = false;             // a circle met the floor in this tick's contact pass
+    int32_t attackTimer = 0;           // while above 0, bounds of kind 1 are hard
+    int32_t hurtFlag = 0;              // 1 after a hit until the next update
+    int32_t phase = 0;                 // step of the type's behaviour cycle
+    int32_t waitTimer = 0;             // ticks before the next phase step
+    int32_t counter = 0;               // per type (Knight, Egg)
+    float counterF = 0;                // per type, the float counter (SplitBubble)
+    float value = 0;                   // per type
+    const char* typeName = "";         // the factory name it was made under
 
     // Loads the model and the first pose, stands the puppet up and builds the
     // circles; the factory calls it right after constructing the enemy.

@@ -1,19 +1,15 @@
 // shot.cpp -- the cat's projectile: flight, digging the terrain, bursting on soft circles, glancing off hard ones.
 #include "actors/shot.h"
+#include <GL/gl.h>
 #include "actors/effects.h"
 #include "audio/audio.h"
 #include "gfx/texture.h"
 #include "shell/render.h"
 #include "stage/terrain.h"
-#include <GL/gl.h>
 
-Shot::Shot()
-{
-    circles.push_back(HitCircle{0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 1});
-}
+Shot::Shot() { circles.push_back(HitCircle{0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 1}); }
 
-void Shot::update()
-{
+void Shot::update() {
     const Vec2 v{x - px, y - py};
     const float speed = Length(v);
     px = x;
@@ -32,29 +28,30 @@ void Shot::update()
     refreshCircles();
 }
 
-void Shot::draw()
-{
+void Shot::draw() {
     RenderColor(1, 1, 1, 1);
     RenderBlend(1);
     BindTexture(LoadTexture("data\\bl.png"));
     RenderDepthWrite(false);
     RenderDepthTest(true);
     glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(0, 0); glVertex3f(x - shotSize, y - shotSize, -2.0f);
-    glTexCoord2f(1, 0); glVertex3f(x + shotSize, y - shotSize, -2.0f);
-    glTexCoord2f(0, 1); glVertex3f(x - shotSize, y + shotSize, -2.0f);
-    glTexCoord2f(1, 1); glVertex3f(x + shotSize, y + shotSize, -2.0f);
+    glTexCoord2f(0, 0);
+    glVertex3f(x - shotSize, y - shotSize, -2.0f);
+    glTexCoord2f(1, 0);
+    glVertex3f(x + shotSize, y - shotSize, -2.0f);
+    glTexCoord2f(0, 1);
+    glVertex3f(x - shotSize, y + shotSize, -2.0f);
+    glTexCoord2f(1, 1);
+    glVertex3f(x + shotSize, y + shotSize, -2.0f);
     glEnd();
 }
 
-void Shot::push(Vec2 v)
-{
+void Shot::push(Vec2 v) {
     x += v.x;
     y += v.y;
 }
 
-void Shot::move(Vec2 v)
-{
+void Shot::move(Vec2 v) {
     x += v.x;
     y += v.y;
 }
@@ -63,17 +60,15 @@ namespace {
 
 // Smoke blown back along the normal of the surface the shot ran into, from where
 // its circle would just touch that surface.
-void puffOffSurface(const Shot& shot, const TerrainLine& line, float depth)
-{
+void puffOffSurface(const Shot& shot, const TerrainLine& line, float depth) {
     const Vec2 n{line.a, line.b};
-    spawnBurst(n * 0.5f, static_cast<int>(20.0f * shot.shotSize), Vec2{shot.x, shot.y} + n * depth, smokePool,
-               1.0f, 2.0f * shot.shotSize);
+    spawnBurst(n * 0.5f, static_cast<int>(20.0f * shot.shotSize), Vec2{shot.x, shot.y} + n * depth, smokePool, 1.0f,
+               2.0f * shot.shotSize);
 }
 
 // Shared by floor and ceiling strikes: the smoke, the dent, the word.
-void strikeTerrain(Shot& shot, int k, const TerrainLine& line, std::vector<float>& push, int column,
-                   float depth, float sign)
-{
+void strikeTerrain(Shot& shot, int k, const TerrainLine& line, std::vector<float>& push, int column, float depth,
+                   float sign) {
     puffOffSurface(shot, line, depth);
     // The two columns at each end stay closed, so dents keep clear of them.
     const int columns = static_cast<int>(push.size());
@@ -88,25 +83,21 @@ void strikeTerrain(Shot& shot, int k, const TerrainLine& line, std::vector<float
 
 }  // namespace
 
-void Shot::hitWall(int, const TerrainLine* line, float depth)
-{
+void Shot::hitWall(int, const TerrainLine* line, float depth) {
     puffOffSurface(*this, *line, depth);
     liveness = -1.0f;
     life = -1.0f;
 }
 
-void Shot::hitFloor(int k, Terrain& terrain, int column, float depth)
-{
+void Shot::hitFloor(int k, Terrain& terrain, int column, float depth) {
     strikeTerrain(*this, k, FloorLine(column, terrain), terrain.floor_push, column, depth, 1.0f);
 }
 
-void Shot::hitCeiling(int k, Terrain& terrain, int column, float depth)
-{
+void Shot::hitCeiling(int k, Terrain& terrain, int column, float depth) {
     strikeTerrain(*this, k, CeilingLine(column, terrain), terrain.ceiling_push, column, depth, -1.0f);
 }
 
-void Shot::touch(int k, Actor& other, int l)
-{
+void Shot::touch(int k, Actor& other, int l) {
     const HitCircle own = circles[static_cast<size_t>(k)];
     const HitCircle theirs = other.circles[static_cast<size_t>(l)];
     // Bounce back toward where the shot came from, away from the circle it met.
@@ -126,12 +117,10 @@ void Shot::touch(int k, Actor& other, int l)
         spawnShine(Vec2{x, y} - b, b, 4.0f * own.radius);
         spawnPopText(u"カキンッ", Vec2{x, y}, 2.0f * shotSize, 0.5f, 0.5f, 1.0f);
     }
-    if (life < 0.0f)
-        kind = 0;
+    if (life < 0.0f) kind = 0;
 }
 
-void Shot::landedHit(Vec2 v)
-{
+void Shot::landedHit(Vec2 v) {
     const int count = static_cast<int>(20.0f * shotSize);
     spawnBurst(v, count, Vec2{x, y}, smokePool, 1.0f, 2.0f * shotSize);
     spawnBurst(v, count, Vec2{x, y}, firePool, 1.0f, 2.0f * shotSize);
@@ -140,13 +129,9 @@ void Shot::landedHit(Vec2 v)
     PlaySound("data\\ms\\Au00.wav");
 }
 
-void Shot::takeHit(Vec2 v)
-{
-    life -= 0.1f * Length(v);
-}
+void Shot::takeHit(Vec2 v) { life -= 0.1f * Length(v); }
 
-void Shot::placeAt(Vec2 p)
-{
+void Shot::placeAt(Vec2 p) {
     const float dx = p.x - x, dy = p.y - y;
     x += dx;
     y += dy;
@@ -154,18 +139,11 @@ void Shot::placeAt(Vec2 p)
     py += dy;
 }
 
-void Shot::setSize(float s)
-{
-    shotSize = s;
-}
+void Shot::setSize(float s) { shotSize = s; }
 
-bool Shot::isAlive()
-{
-    return liveness > 0.0f;
-}
+bool Shot::isAlive() { return liveness > 0.0f; }
 
-void Shot::refreshCircles()
-{
+void Shot::refreshCircles() {
     circles.resize(1);
     circles[0] = HitCircle{x, y, shotSize / 2.0f, x - px, y - py, 1};
 }

@@ -4,9 +4,9 @@
 
 struct Shot : Actor {
     float x = 0, y = 0;
-    float px = 0, py = 0;     // previous position; velocity is implicit
-    float liveness = 1.0f;    // alive while above 0, -1 once it struck something
-    float shotSize = 0.5f;    // half the drawn square's side, twice the circle radius
+    float px = 0, py = 0;   // previous position; velocity is implicit
+    float liveness = 1.0f;  // alive while above 0, -1 once it struck something
+    float shotSize = 0.5f;  // half the drawn square's side, twice the circle radius
 
     Shot();  // one hard circle of radius 0.5 at the origin
     void update() override;

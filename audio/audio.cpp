@@ -57,8 +57,7 @@ Mix_Music* LoadTune(std::string_view fileName) {
 }
 
 void LogLoad(const char* kind, const std::string& name, bool ok) {
-    LogStream() << kind << name << (ok ? "を読み込みました。\n" : "を読み込み失敗ました。\n")
-                << std::flush;
+    LogStream() << kind << name << (ok ? "を読み込みました。\n" : "を読み込み失敗ました。\n") << std::flush;
 }
 
 }  // namespace

@@ -29,103 +29,103 @@ constexpr std::uint32_t kDataMaxValues = 1u << 20;
 struct DataParser;  // parse state internal to parseValue
 
 struct DataValue {
-  DataValue() = default;
-  DataValue(const DataValue&) = delete;
-  DataValue& operator=(const DataValue&) = delete;
-  virtual ~DataValue();
-  // Deleting the shared null value does nothing; everything else is destroyed normally.
-  void operator delete(DataValue* p, std::destroying_delete_t);
+    DataValue() = default;
+    DataValue(const DataValue&) = delete;
+    DataValue& operator=(const DataValue&) = delete;
+    virtual ~DataValue();
+    // Deleting the shared null value does nothing; everything else is destroyed normally.
+    void operator delete(DataValue* p, std::destroying_delete_t);
 
-  virtual int type() const;                                 // DATA_NULL .. DATA_OBJECT
-  virtual DataValue*& find(std::string_view key);           // member's slot or null slot; never inserts
-  virtual DataValue*& member(std::string_view key);         // member's slot, inserting an empty scalar
-  virtual DataValue* const& at(std::uint32_t index) const;  // element's slot or null slot
-  virtual DataValue*& at(std::uint32_t index);              // element's slot or null slot
-  virtual const std::string& keyAt(std::uint32_t index) const;  // key in key order, or empty text
-  virtual DataValue*& append();                             // new last element (empty scalar)
-  virtual void removeLast();                                // drops the last element, if any
-  virtual std::uint32_t size() const;                       // elements or members; 0 otherwise
-  virtual void resize(std::uint32_t count);                 // arrays: grow with empty scalars or cut
-  virtual void setText(std::string_view text);              // scalars: replace the text
-  virtual const std::string& text() const;                  // scalars: the text; else empty text
-  virtual void clear();                                     // empties text, elements or members
-  virtual bool empty() const;                               // no text, elements or members
-  virtual DataValue* clone() const;                         // deep copy; the shared null returns itself
-  virtual std::ostream& write(std::ostream& out) const;     // the file syntax, with trailing ','
-  virtual void parse(DataParser& p);                        // body after parseValue chose the kind
+    virtual int type() const;                                     // DATA_NULL .. DATA_OBJECT
+    virtual DataValue*& find(std::string_view key);               // member's slot or null slot; never inserts
+    virtual DataValue*& member(std::string_view key);             // member's slot, inserting an empty scalar
+    virtual DataValue* const& at(std::uint32_t index) const;      // element's slot or null slot
+    virtual DataValue*& at(std::uint32_t index);                  // element's slot or null slot
+    virtual const std::string& keyAt(std::uint32_t index) const;  // key in key order, or empty text
+    virtual DataValue*& append();                                 // new last element (empty scalar)
+    virtual void removeLast();                                    // drops the last element, if any
+    virtual std::uint32_t size() const;                           // elements or members; 0 otherwise
+    virtual void resize(std::uint32_t count);                     // arrays: grow with empty scalars or cut
+    virtual void setText(std::string_view text);                  // scalars: replace the text
+    virtual const std::string& text() const;                      // scalars: the text; else empty text
+    virtual void clear();                                         // empties text, elements or members
+    virtual bool empty() const;                                   // no text, elements or members
+    virtual DataValue* clone() const;                             // deep copy; the shared null returns itself
+    virtual std::ostream& write(std::ostream& out) const;         // the file syntax, with trailing ','
+    virtual void parse(DataParser& p);                            // body after parseValue chose the kind
 };
 
 // Owns exactly one value. A default holder owns a new empty DataScalar; copies are deep;
 // a moved-from holder owns the shared null value.
 class DataHolder {
- public:
-  DataHolder();
-  explicit DataHolder(DataValue* owned);  // takes ownership (nullptr means the shared null)
-  DataHolder(const DataHolder& other);
-  DataHolder(DataHolder&& other) noexcept;
-  DataHolder& operator=(const DataHolder& other);
-  DataHolder& operator=(DataHolder&& other) noexcept;
-  ~DataHolder();
-  DataValue*& slot() { return value_; }  // for memberOf, parseValue, readValue
-  DataValue* get() const { return value_; }
-  DataValue* operator->() const { return value_; }
-  DataValue& operator*() const { return *value_; }
-  DataValue* release();  // gives up ownership; the holder then owns the shared null
+public:
+    DataHolder();
+    explicit DataHolder(DataValue* owned);  // takes ownership (nullptr means the shared null)
+    DataHolder(const DataHolder& other);
+    DataHolder(DataHolder&& other) noexcept;
+    DataHolder& operator=(const DataHolder& other);
+    DataHolder& operator=(DataHolder&& other) noexcept;
+    ~DataHolder();
+    DataValue*& slot() { return value_; }  // for memberOf, parseValue, readValue
+    DataValue* get() const { return value_; }
+    DataValue* operator->() const { return value_; }
+    DataValue& operator*() const { return *value_; }
+    DataValue* release();  // gives up ownership; the holder then owns the shared null
 
- private:
-  DataValue* value_;
+private:
+    DataValue* value_;
 };
 
 struct DataScalar final : DataValue {
-  DataScalar() = default;
-  explicit DataScalar(std::string_view text) : text_(text) {}
-  int type() const override;
-  void setText(std::string_view text) override;
-  const std::string& text() const override;
-  void clear() override;
-  bool empty() const override;
-  DataValue* clone() const override;
-  std::ostream& write(std::ostream& out) const override;
-  void parse(DataParser& p) override;
+    DataScalar() = default;
+    explicit DataScalar(std::string_view text) : text_(text) {}
+    int type() const override;
+    void setText(std::string_view text) override;
+    const std::string& text() const override;
+    void clear() override;
+    bool empty() const override;
+    DataValue* clone() const override;
+    std::ostream& write(std::ostream& out) const override;
+    void parse(DataParser& p) override;
 
- private:
-  std::string text_;
+private:
+    std::string text_;
 };
 
 struct DataArray final : DataValue {
-  DataArray() = default;
-  ~DataArray() override;
-  int type() const override;
-  DataValue* const& at(std::uint32_t index) const override;
-  DataValue*& at(std::uint32_t index) override;
-  DataValue*& append() override;
-  void removeLast() override;
-  std::uint32_t size() const override;
-  void resize(std::uint32_t count) override;
-  void clear() override;
-  bool empty() const override;
-  DataValue* clone() const override;
-  std::ostream& write(std::ostream& out) const override;
-  void parse(DataParser& p) override;
+    DataArray() = default;
+    ~DataArray() override;
+    int type() const override;
+    DataValue* const& at(std::uint32_t index) const override;
+    DataValue*& at(std::uint32_t index) override;
+    DataValue*& append() override;
+    void removeLast() override;
+    std::uint32_t size() const override;
+    void resize(std::uint32_t count) override;
+    void clear() override;
+    bool empty() const override;
+    DataValue* clone() const override;
+    std::ostream& write(std::ostream& out) const override;
+    void parse(DataParser& p) override;
 
-  std::vector<DataHolder> items;
+    std::vector<DataHolder> items;
 };
 
 struct DataObject final : DataValue {
-  DataObject() = default;
-  ~DataObject() override;
-  int type() const override;
-  DataValue*& find(std::string_view key) override;
-  DataValue*& member(std::string_view key) override;
-  const std::string& keyAt(std::uint32_t index) const override;
-  std::uint32_t size() const override;
-  void clear() override;
-  bool empty() const override;
-  DataValue* clone() const override;
-  std::ostream& write(std::ostream& out) const override;
-  void parse(DataParser& p) override;
+    DataObject() = default;
+    ~DataObject() override;
+    int type() const override;
+    DataValue*& find(std::string_view key) override;
+    DataValue*& member(std::string_view key) override;
+    const std::string& keyAt(std::uint32_t index) const override;
+    std::uint32_t size() const override;
+    void clear() override;
+    bool empty() const override;
+    DataValue* clone() const override;
+    std::ostream& write(std::ostream& out) const override;
+    void parse(DataParser& p) override;
 
-  std::map<std::string, DataHolder, std::less<>> members;  // byte-wise key order
+    std::map<std::string, DataHolder, std::less<>> members;  // byte-wise key order
 };
 
 // The slot that every failed lookup returns; it always holds the shared null value.

@@ -3,12 +3,12 @@
 
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 int32_t ClearTimes[6] = {};
 
@@ -48,8 +48,7 @@ void LoadSaveFile() {
     std::fclose(f);
     for (int i = 0; i < 6; ++i)
         ClearTimes[i] = static_cast<int32_t>(uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 |
-                                             uint32_t(bytes[4 * i + 2]) << 16 |
-                                             uint32_t(bytes[4 * i + 3]) << 24);
+                                             uint32_t(bytes[4 * i + 2]) << 16 | uint32_t(bytes[4 * i + 3]) << 24);
 }
 
 bool WriteSaveFile() {

@@ -76,22 +76,10 @@ bool MenuEntry(const EntryStyle& style, std::u16string_view text, float y) {
 
 // A pointing hand, 16 x 16: X black, . white, blank see-through.
 constexpr const char* kHandArt[16] = {
-    "     XX         ",
-    "    X..X        ",
-    "    X..X        ",
-    "    X..X        ",
-    "    X..XXX      ",
-    "    X..X..XXX   ",
-    "    X..X..X..XX ",
-    " XX X..X..X..X.X",
-    "X..XX........X.X",
-    "X...X..........X",
-    " X.............X",
-    "  X............X",
-    "  X...........X ",
-    "   X..........X ",
-    "    X........X  ",
-    "    XXXXXXXXXX  ",
+    "     XX         ", "    X..X        ", "    X..X        ", "    X..X        ",
+    "    X..XXX      ", "    X..X..XXX   ", "    X..X..X..XX ", " XX X..X..X..X.X",
+    "X..XX........X.X", "X...X..........X", " X.............X", "  X............X",
+    "  X...........X ", "   X..........X ", "    X........X  ", "    XXXXXXXXXX  ",
 };
 
 SDL_Cursor* HandCursor() {

@@ -3,16 +3,16 @@
 #include "fuzz/support.h"
 #include "puppet/puppet.h"
 
+#include <dirent.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <string>
 
 namespace {
 
 constexpr size_t kMaxPartFiles = 16;
-const std::string kDir = "data/puppets/f";   // host path of the puppet folder
+const std::string kDir = "data/puppets/f";  // host path of the puppet folder
 const std::string kGameDir = "data\\puppets\\f\\";
 
 void EmptyPuppetDir() {

@@ -1,13 +1,13 @@
 // support.h -- helpers shared by the fuzz targets: splitting one input into files, a scratch run directory.
 #pragma once
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace zubfuzz {
@@ -48,7 +48,7 @@ inline std::string EnterScratchRunDir() {
 
 // Creates a directory and its parents; existing ones are fine.
 inline void MakeDirs(const std::string& path) {
-    for (size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
+    for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
         mkdir(path.substr(0, at).c_str(), 0755);
         if (at == std::string::npos) break;
     }

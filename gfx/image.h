@@ -7,10 +7,10 @@
 // samples B, G, R. Images are never copied, only created, filled, converted,
 // moved and released.
 struct DibImage {
-    uint8_t* bits = nullptr;  // row r starts at bits + r * stride; owned
-    int stride = 0;           // (((w * bpp + 7) >> 3) + 3) & ~3
-    int bitCount = 0;         // 1, 2, 4, 8, 16, 24 or 32; 0 when empty
-    int paletteSize = 0;      // 2^bpp up to 8 bits, 0 above
+    uint8_t* bits = nullptr;     // row r starts at bits + r * stride; owned
+    int stride = 0;              // (((w * bpp + 7) >> 3) + 3) & ~3
+    int bitCount = 0;            // 1, 2, 4, 8, 16, 24 or 32; 0 when empty
+    int paletteSize = 0;         // 2^bpp up to 8 bits, 0 above
     uint32_t palette[256] = {};  // 0x00RRGGBB: bytes blue, green, red, 0 in memory
     int w = 0, h = 0;
 

@@ -24,24 +24,18 @@ struct FontFace {
 
 namespace {
 
-void DestroyFace(FontFace* f)
-{
-    if (!f)
-        return;
-    if (f->face)
-        FT_Done_Face(f->face);
-    if (f->library)
-        FT_Done_FreeType(f->library);
+void DestroyFace(FontFace* f) {
+    if (!f) return;
+    if (f->face) FT_Done_Face(f->face);
+    if (f->library) FT_Done_FreeType(f->library);
     delete f;
 }
 
 // The file fontconfig offers in place of the named face, for Japanese text.
 // A configuration of our own, destroyed afterwards, leaves no global state behind.
-bool SubstituteFile(const char* faceName, std::string& file, int& index)
-{
+bool SubstituteFile(const char* faceName, std::string& file, int& index) {
     FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config)
-        return false;
+    if (!config) return false;
     bool found = false;
     if (FcPattern* pattern = FcPatternCreate()) {
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
@@ -54,8 +48,7 @@ bool SubstituteFile(const char* faceName, std::string& file, int& index)
             found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
             if (found) {
                 file = reinterpret_cast<const char*>(path);
-                if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
-                    index = 0;
+                if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
             }
             FcPatternDestroy(match);
         }
@@ -65,8 +58,7 @@ bool SubstituteFile(const char* faceName, std::string& file, int& index)
     return found;
 }
 
-FontFace* OpenFace(std::string_view fontFile, const char* faceName, int height, int width)
-{
+FontFace* OpenFace(std::string_view fontFile, const char* faceName, int height, int width) {
     auto* f = new FontFace;
     if (FT_Init_FreeType(&f->library)) {
         f->library = nullptr;
@@ -107,20 +99,15 @@ FontFace* OpenFace(std::string_view fontFile, const char* faceName, int height, 
 // the coverage going into the colour bytes of each pixel, and returns the
 // advance. Ink stays inside the glyph's own cell so that no glyph leaks into
 // a neighbour's rectangle.
-int RenderCodeUnit(GlyphFont& font, DibImage& page, char16_t code, int penX, int penY)
-{
-    if (!font.face || !font.face->face)
-        return 0;
+int RenderCodeUnit(GlyphFont& font, DibImage& page, char16_t code, int penX, int penY) {
+    if (!font.face || !font.face->face) return 0;
     FT_Face face = font.face->face;
-    if (FT_Load_Char(face, code, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP))
-        return 0;
+    if (FT_Load_Char(face, code, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP)) return 0;
     FT_GlyphSlot slot = face->glyph;
     const int advance = static_cast<int>(std::max<FT_Pos>(0, (slot->advance.x + 32) >> 6));
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
-        return advance;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) return advance;
     const FT_Bitmap& bm = slot->bitmap;
-    if (!bm.buffer || (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO))
-        return advance;
+    if (!bm.buffer || (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO)) return advance;
     const int clipLeft = std::max(penX, 0), clipTop = std::max(penY, 0);
     const int clipRight = std::min(penX + advance + 1, page.w);
     const int clipBottom = std::min(penY + font.fontHeight, page.h);
@@ -129,17 +116,14 @@ int RenderCodeUnit(GlyphFont& font, DibImage& page, char16_t code, int penX, int
     const unsigned char* top = bm.pitch < 0 ? bm.buffer - static_cast<ptrdiff_t>(bm.pitch) * (bm.rows - 1) : bm.buffer;
     for (int r = 0; r < static_cast<int>(bm.rows); ++r) {
         const int y = y0 + r;
-        if (y < clipTop || y >= clipBottom)
-            continue;
+        if (y < clipTop || y >= clipBottom) continue;
         const unsigned char* src = top + static_cast<ptrdiff_t>(bm.pitch) * r;
         uint8_t* dst = page.Row(y);
         for (int c = 0; c < static_cast<int>(bm.width); ++c) {
             const int x = x0 + c;
-            if (x < clipLeft || x >= clipRight)
-                continue;
-            const uint8_t coverage = bm.pixel_mode == FT_PIXEL_MODE_GRAY
-                                         ? src[c]
-                                         : ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0);
+            if (x < clipLeft || x >= clipRight) continue;
+            const uint8_t coverage =
+                bm.pixel_mode == FT_PIXEL_MODE_GRAY ? src[c] : ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0);
             uint8_t* p = dst + 4 * x;
             const uint8_t v = std::max(p[0], coverage);
             p[0] = p[1] = p[2] = v;
@@ -148,8 +132,7 @@ int RenderCodeUnit(GlyphFont& font, DibImage& page, char16_t code, int penX, int
     return advance;
 }
 
-void UploadPage(const GlyphPage& page)
-{
+void UploadPage(const GlyphPage& page) {
     glBindTexture(GL_TEXTURE_2D, page.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -163,8 +146,7 @@ void UploadPage(const GlyphPage& page)
 
 }  // namespace
 
-void CreateGlyphFont(GlyphFont& font, std::string_view fontFile, const char* faceName, int height, int width)
-{
+void CreateGlyphFont(GlyphFont& font, std::string_view fontFile, const char* faceName, int height, int width) {
     ReleaseFont(font);
     // A cell taller than a page could not hold a single row.
     font.fontHeight = std::clamp(height, 1, kGlyphPageSize - 2);
@@ -172,26 +154,19 @@ void CreateGlyphFont(GlyphFont& font, std::string_view fontFile, const char* fac
     AddGlyphPage(font);
 }
 
-void CreateTextFont()
-{
-    CreateGlyphFont(TextFont, RegisteredFontFile(), "MT たれっぴ", 32, 16);
-}
+void CreateTextFont() { CreateGlyphFont(TextFont, RegisteredFontFile(), "MT たれっぴ", 32, 16); }
 
-void AddGlyphPage(GlyphFont& font)
-{
+void AddGlyphPage(GlyphFont& font) {
     GlyphPage page;
     Create(page.image, kGlyphPageSize, kGlyphPageSize, 32);
     glGenTextures(1, &page.texture);
     font.pages.push_back(std::move(page));
 }
 
-GlyphRecord GetGlyph(GlyphFont& font, char16_t code)
-{
+GlyphRecord GetGlyph(GlyphFont& font, char16_t code) {
     GlyphRecord& record = font.glyphs[code];
-    if (record.bottom != 0)
-        return record;
-    if (font.pages.empty())
-        AddGlyphPage(font);
+    if (record.bottom != 0) return record;
+    if (font.pages.empty()) AddGlyphPage(font);
 
     font.nextX = font.penX + RenderCodeUnit(font, font.pages.back().image, code, font.penX, font.penY) + 1;
     font.nextY = font.penY;
@@ -233,16 +208,12 @@ GlyphRecord GetGlyph(GlyphFont& font, char16_t code)
     return record;
 }
 
-void ReloadFontPages(GlyphFont& font)
-{
-    for (const GlyphPage& page : font.pages)
-        UploadPage(page);
+void ReloadFontPages(GlyphFont& font) {
+    for (const GlyphPage& page : font.pages) UploadPage(page);
 }
 
-void ReleaseFont(GlyphFont& font)
-{
-    for (const GlyphPage& page : font.pages)
-        glDeleteTextures(1, &page.texture);
+void ReleaseFont(GlyphFont& font) {
+    for (const GlyphPage& page : font.pages) glDeleteTextures(1, &page.texture);
     font.pages.clear();
     // Records point into the pages, so they go with them.
     font.glyphs.clear();
@@ -251,11 +222,9 @@ void ReleaseFont(GlyphFont& font)
     font.face = nullptr;
 }
 
-void DrawText(int halign, int valign, GlyphFont& font, std::u16string_view text, float x, float y)
-{
+void DrawText(int halign, int valign, GlyphFont& font, std::u16string_view text, float x, float y) {
     text = text.substr(0, text.find(u'\0'));
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     const float scale = font.drawHeight / static_cast<float>(font.fontHeight);
     float dx = 0;
     if (halign == 1 || halign == 2) {
@@ -270,8 +239,7 @@ void DrawText(int halign, int valign, GlyphFont& font, std::u16string_view text,
     if (valign == 1 || valign == 2) {
         const GlyphRecord space = GetGlyph(font, u' ');
         dy = scale * static_cast<float>(space.top - space.bottom);
-        if (valign == 2)
-            dy /= 2;
+        if (valign == 2) dy /= 2;
     }
     float cx = x + dx;
     const float cy = y + dy;
@@ -303,13 +271,11 @@ void DrawText(int halign, int valign, GlyphFont& font, std::u16string_view text,
     }
 }
 
-void DrawTextAt(std::u16string_view text, float x, float y, int halign, int valign)
-{
+void DrawTextAt(std::u16string_view text, float x, float y, int halign, int valign) {
     DrawText(halign, valign, TextFont, text, x, y);
 }
 
-void DrawShadowText(int halign, std::u16string_view text, float x, float y, float r, float g, float b)
-{
+void DrawShadowText(int halign, std::u16string_view text, float x, float y, float r, float g, float b) {
     glColor4f(0, 0, 0, 1);
     DrawText(halign, 0, TextFont, text, x - 1, y - 1);
     DrawText(halign, 0, TextFont, text, x + 1, y + 1);

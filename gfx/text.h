@@ -1,9 +1,9 @@
 // text.h -- text drawn from glyphs rendered on demand into 256 x 256 alpha texture pages.
 #pragma once
-#include "gfx/image.h"
 #include <map>
 #include <string_view>
 #include <vector>
+#include "gfx/image.h"
 
 struct GlyphRecord {
     int page = 0;
@@ -25,7 +25,7 @@ struct GlyphFont {
     int nextX = 0, nextY = 0;  // where the last glyph ended
     int rowTop = 0;
     int fontHeight = 32;
-    float drawHeight = 32;     // on-screen height; glyphs scale by drawHeight / fontHeight
+    float drawHeight = 32;  // on-screen height; glyphs scale by drawHeight / fontHeight
 };
 
 constexpr int kGlyphPageSize = 256;

@@ -16,8 +16,7 @@ namespace {
 // Ordered by file name, byte for byte; std::less<> finds a name without building a string.
 std::map<std::string, GLuint, std::less<>> textureCache;
 
-void SetTextureParameters(GLuint name)
-{
+void SetTextureParameters(GLuint name) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -27,8 +26,7 @@ void SetTextureParameters(GLuint name)
 }
 
 // Reads the file into the texture bound now; only 24- and 32-bit images are uploaded.
-void UploadFile(std::string_view fileName)
-{
+void UploadFile(std::string_view fileName) {
     DibImage image;
     {
         // Only regular files of bounded size: a pipe or device named like a
@@ -43,24 +41,19 @@ void UploadFile(std::string_view fileName)
         format = GL_RGBA;
     else if (image.bits && image.bitCount == 24)
         format = GL_RGB;
-    if (!format)
-        return;
+    if (!format) return;
     // Rows are padded to four bytes; narrow RGB rows need the matching alignment.
     const bool padded = image.stride != image.w * (image.bitCount / 8);
-    if (padded)
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.w, image.h, 0, format,
-                 GL_UNSIGNED_BYTE, image.bits);
-    if (padded)
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (padded) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.w, image.h, 0, format, GL_UNSIGNED_BYTE,
+                 image.bits);
+    if (padded) glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
 
 }  // namespace
 
-unsigned LoadTexture(std::string_view fileName)
-{
-    if (auto it = textureCache.find(fileName); it != textureCache.end())
-        return it->second;
+unsigned LoadTexture(std::string_view fileName) {
+    if (auto it = textureCache.find(fileName); it != textureCache.end()) return it->second;
     // The line is finished only after the upload, so a crash while loading
     // leaves the unfinished line last in the log.
     LogStream() << "Image:" << fileName << "を読み込みま" << std::flush;
@@ -73,8 +66,7 @@ unsigned LoadTexture(std::string_view fileName)
     return name;
 }
 
-void BindTexture(unsigned name)
-{
+void BindTexture(unsigned name) {
     if (name == 0) {
         glDisable(GL_TEXTURE_2D);
         return;
@@ -83,22 +75,16 @@ void BindTexture(unsigned name)
     glBindTexture(GL_TEXTURE_2D, name);
 }
 
-void ReloadTextures()
-{
+void ReloadTextures() {
     for (const auto& [fileName, name] : textureCache) {
         SetTextureParameters(name);
         UploadFile(fileName);
     }
 }
 
-void DeleteTextures()
-{
-    for (const auto& entry : textureCache)
-        glDeleteTextures(1, &entry.second);
+void DeleteTextures() {
+    for (const auto& entry : textureCache) glDeleteTextures(1, &entry.second);
     textureCache.clear();
 }
 
-size_t CachedTextureCount()
-{
-    return textureCache.size();
-}
+size_t CachedTextureCount() { return textureCache.size(); }

@@ -5,8 +5,7 @@
 #include "gfx/texture.h"
 #include "shell/video.h"
 
-void InstallGfxVideoHooks()
-{
+void InstallGfxVideoHooks() {
     VideoHooks hooks;
     hooks.createFont = CreateTextFont;
     hooks.reloadTextures = ReloadTextures;

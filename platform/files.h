@@ -13,5 +13,4 @@ std::FILE* OpenGameFile(std::string_view gameName, const char* mode);
 // Reads a whole file by its game name. False (and contents empty) when it is
 // missing, unreadable or larger than maxBytes, so a hostile file cannot make
 // the game allocate without bound.
-bool ReadGameFile(std::string_view gameName, std::string& contents,
-                  std::size_t maxBytes = 64u << 20);
+bool ReadGameFile(std::string_view gameName, std::string& contents, std::size_t maxBytes = 64u << 20);

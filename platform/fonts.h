@@ -8,4 +8,4 @@
 void RegisterFontFile(std::string_view gameName);
 // Forgets the file if it is the one registered.
 void UnregisterFontFile(std::string_view gameName);
-std::string RegisteredFontFile(); // "" when none
+std::string RegisteredFontFile();  // "" when none

@@ -2,8 +2,8 @@
 #include "platform/links.h"
 
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
+#include <string>
 #include <vector>
 
 extern char** environ;

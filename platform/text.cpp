@@ -1,8 +1,8 @@
 // text.cpp -- code-page conversions through glibc iconv and a small hand-written UTF-8 codec.
 #include "platform/text.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 
 namespace {
 
@@ -107,8 +107,7 @@ std::u16string Cp932ToUtf16(std::string_view cp932) {
         size_t outLeft = sizeof buf;
         size_t r = iconv(c.cd, &inp, &inLeft, &outp, &outLeft);
         for (char* p = buf; p + 1 < outp; p += 2)
-            out += static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
-                                         (static_cast<unsigned char>(p[1]) << 8));
+            out += static_cast<char16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
         if (r == (size_t)-1 && errno != E2BIG) {
             // EILSEQ: an undecodable byte; EINVAL: a lead byte cut off at the end.
             out += kReplacement;
@@ -130,8 +129,7 @@ std::string Utf16ToCp932(std::u16string_view text) {
             continue;
         }
         size_t count = 1;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF)
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
             count = 2;
         else if (u >= 0xD800 && u <= 0xDFFF) {  // a lone surrogate
             out += '?';
@@ -171,8 +169,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {

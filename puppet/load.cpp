@@ -165,18 +165,15 @@ std::string validatePuppet(const Puppet& p) {
     if (!finite(p.poseFrame.side)) return "poseFrame side is not finite";
     if (!allFinite(p.pose)) return "pose holds a value that is not finite";
     for (const VerletPoint& q : p.poseFrame.corners)
-        if (!finite(q.x) || !finite(q.y) || !finite(q.oldX) || !finite(q.oldY))
-            return "poseFrame corner is not finite";
+        if (!finite(q.x) || !finite(q.y) || !finite(q.oldX) || !finite(q.oldY)) return "poseFrame corner is not finite";
     for (size_t i = 0; i < p.links.size(); ++i)
         if (!finite(p.links[i].length)) return "link " + std::to_string(i) + " length is not finite";
     for (size_t j = 0; j < p.parts.size(); ++j) {
         const PuppetPart& part = p.parts[j];
         const std::string name = "part " + std::to_string(j) + ": ";
-        if (part.boundRadii.size() != part.boundPoints.size() ||
-            part.boundKinds.size() != part.boundPoints.size())
+        if (part.boundRadii.size() != part.boundPoints.size() || part.boundKinds.size() != part.boundPoints.size())
             return name + "hit-circle vectors differ in length";
-        if (part.jointDistances.size() != 4 * part.joints.size())
-            return name + "jointDistances is not 4 per joint";
+        if (part.jointDistances.size() != 4 * part.joints.size()) return name + "jointDistances is not 4 per joint";
         if (part.boundDistances.size() != 4 * part.boundPoints.size())
             return name + "boundDistances is not 4 per hit circle";
         if (!finite(part.body.side)) return name + "body side is not finite";

@@ -1,10 +1,10 @@
 // puppet.h -- jointed figures of textured parts moved by point-and-stick simulation and poses.
 #pragma once
-#include "shell/vec2.h"
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "shell/vec2.h"
 
 // One simulated point; its velocity is current minus old (position Verlet).
 struct VerletPoint {
@@ -38,9 +38,9 @@ struct PuppetPart {
     std::vector<int> boundKinds;
     std::vector<VerletPoint> joints;
     RigidQuad body{1.0f};
-    float pictureDistances[4][4] = {};    // [picture corner][body corner]
-    std::vector<float> jointDistances;    // 4 per joint: [4j + body corner]
-    std::vector<float> boundDistances;    // 4 per hit circle: [4b + body corner]
+    float pictureDistances[4][4] = {};  // [picture corner][body corner]
+    std::vector<float> jointDistances;  // 4 per joint: [4j + body corner]
+    std::vector<float> boundDistances;  // 4 per hit circle: [4b + body corner]
 };
 
 // A distance kept between joint jointA of part partA and joint jointB of part partB.
@@ -58,9 +58,9 @@ struct Puppet {
 
     uint32_t flags = facing | linked;
     float scale = 1.0f;
-    std::vector<float> pose;               // 16 per part: [16 part + 4 frame corner + body corner]
-    RigidQuad poseFrame{10.0f};            // the reference square: the puppet's position
-    std::vector<PuppetPart> parts;         // model order, which is also drawing order
+    std::vector<float> pose;        // 16 per part: [16 part + 4 frame corner + body corner]
+    RigidQuad poseFrame{10.0f};     // the reference square: the puppet's position
+    std::vector<PuppetPart> parts;  // model order, which is also drawing order
     std::vector<JointLink> links;
     int rootPart = 0;
 };

@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr float kSeparation = 0.0001f;     // nudge along x for coincident points, so d is never 0
-constexpr float kDiagonal = 1.4142135f;     // diagonal of a unit square
+constexpr float kSeparation = 0.0001f;   // nudge along x for coincident points, so d is never 0
+constexpr float kDiagonal = 1.4142135f;  // diagonal of a unit square
 constexpr float kLinkWeight = 0.5f;
-constexpr float kPosePartWeight = 0.15f;    // the part corner follows the pose firmly...
-constexpr float kPoseFrameShare = 0.1f;     // ...the reference square gives way by this, shared over parts
-constexpr float kAttachShare = 0.5f;        // body's share of the pull, split over its attached points
-constexpr float kRighting = 0.1f;           // per step on each reference corner's y
+constexpr float kPosePartWeight = 0.15f;  // the part corner follows the pose firmly...
+constexpr float kPoseFrameShare = 0.1f;   // ...the reference square gives way by this, shared over parts
+constexpr float kAttachShare = 0.5f;      // body's share of the pull, split over its attached points
+constexpr float kRighting = 0.1f;         // per step on each reference corner's y
 constexpr int kPlacementPasses = 4;
 
 // The constraint on anything with x and y: picture corners use it as well as points.
@@ -45,15 +45,13 @@ inline void inertia(VerletPoint& p) {
 
 // Ties points to the body by their four stored distances each; the body's
 // total pull back is 0.5 however many points there are.
-void attachPoints(std::vector<VerletPoint>& points, const std::vector<float>& distances,
-                  RigidQuad& body) {
+void attachPoints(std::vector<VerletPoint>& points, const std::vector<float>& distances, RigidQuad& body) {
     if (points.empty()) return;
     float w = kAttachShare / static_cast<float>(points.size());
     // A table shorter than 4 per point leaves the rest unconstrained.
     size_t n = std::min(points.size(), distances.size() / 4);
     for (size_t j = 0; j < n; ++j)
-        for (int i = 0; i < 4; ++i)
-            stickXY(points[j], body.corners[i], distances[4 * j + i], w, 1.0f - w);
+        for (int i = 0; i < 4; ++i) stickXY(points[j], body.corners[i], distances[4 * j + i], w, 1.0f - w);
 }
 
 template <class F>
@@ -71,7 +69,10 @@ void forEachPoint(Puppet& puppet, F f) {
 
 // Current position only: the offset becomes velocity.
 auto pushBy(Vec2 o) {
-    return [o](VerletPoint& p) { p.x += o.x; p.y += o.y; };
+    return [o](VerletPoint& p) {
+        p.x += o.x;
+        p.y += o.y;
+    };
 }
 auto dampBy(Vec2 f) {
     return [f](VerletPoint& p) {
@@ -123,10 +124,9 @@ void solvePuppet(Puppet& puppet) {
     if (puppet.flags & Puppet::linked) {
         for (const JointLink& l : puppet.links) {
             // A link to a part or joint that does not exist is a content error; skip it.
-            if (!validJoint(puppet, l.partA, l.jointA) || !validJoint(puppet, l.partB, l.jointB))
-                continue;
-            stickXY(puppet.parts[l.partB].joints[l.jointB], puppet.parts[l.partA].joints[l.jointA],
-                    l.length, kLinkWeight, kLinkWeight);
+            if (!validJoint(puppet, l.partA, l.jointA) || !validJoint(puppet, l.partB, l.jointB)) continue;
+            stickXY(puppet.parts[l.partB].joints[l.jointB], puppet.parts[l.partA].joints[l.jointA], l.length,
+                    kLinkWeight, kLinkWeight);
         }
     }
     if (!(puppet.flags & Puppet::posed)) {
@@ -147,8 +147,7 @@ void solvePuppet(Puppet& puppet) {
             for (int k = 0; k < 4; ++k) {
                 size_t idx = 16 * j + 4 * n + k;
                 if (idx >= poseSize) continue;
-                stickXY(body[k], puppet.poseFrame.corners[n], puppet.scale * puppet.pose[idx], w,
-                        kPosePartWeight);
+                stickXY(body[k], puppet.poseFrame.corners[n], puppet.scale * puppet.pose[idx], w, kPosePartWeight);
             }
     }
 }

@@ -1,7 +1,7 @@
 // input.h -- the main loop and the 8-slot mouse history the game reads input from.
 #pragma once
-#include "shell/vec2.h"
 #include <cstdint>
+#include "shell/vec2.h"
 
 constexpr int MOUSE_LEFT = 0;
 constexpr int MOUSE_RIGHT = 1;

@@ -31,17 +31,17 @@ void RenderRect(float x, float y, float w, float h) {
 
 void RenderBlend(int mode) {
     switch (mode) {
-    case 1:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        break;
-    case 2:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        break;
-    default:
-        glDisable(GL_BLEND);
-        break;
+        case 1:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case 2:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            break;
+        default:
+            glDisable(GL_BLEND);
+            break;
     }
 }
 

@@ -9,9 +9,21 @@ struct Vec2 {
 inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
 inline Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
-inline Vec2& operator+=(Vec2& a, Vec2 b) { a.x += b.x; a.y += b.y; return a; }
-inline Vec2& operator-=(Vec2& a, Vec2 b) { a.x -= b.x; a.y -= b.y; return a; }
-inline Vec2& operator*=(Vec2& a, float s) { a.x *= s; a.y *= s; return a; }
+inline Vec2& operator+=(Vec2& a, Vec2 b) {
+    a.x += b.x;
+    a.y += b.y;
+    return a;
+}
+inline Vec2& operator-=(Vec2& a, Vec2 b) {
+    a.x -= b.x;
+    a.y -= b.y;
+    return a;
+}
+inline Vec2& operator*=(Vec2& a, float s) {
+    a.x *= s;
+    a.y *= s;
+    return a;
+}
 inline float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 // A zero vector stays zero rather than turning into NaNs.
 inline Vec2 Normalize(Vec2 v) {

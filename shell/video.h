@@ -1,7 +1,7 @@
 // video.h -- the one 640 x 480 OpenGL window, its projection and mode switches.
 #pragma once
 
-extern int FrameRate;   // ticks per second, set to 50 by InitVideo
+extern int FrameRate;  // ticks per second, set to 50 by InitVideo
 
 // Graphics resources live above the shell; they plug in here so that the
 // shell can create, re-upload and release them at the right moments.

@@ -7,8 +7,8 @@
 #include "stage/stage_files.h"
 #include "stage/terrain.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 DataValue* NewDataTree() { return new DataScalar; }
 
@@ -21,8 +21,10 @@ static float MiddleOfColumn(float x) {
     size_t n = std::min(t.floor.size(), t.ceiling.size());
     if (n == 0) return 0.0f;
     size_t c = 0;
-    if (x >= static_cast<float>(n - 1)) c = n - 1;
-    else if (x >= 1.0f) c = static_cast<size_t>(x);  // NaN and negatives stay at column 0
+    if (x >= static_cast<float>(n - 1))
+        c = n - 1;
+    else if (x >= 1.0f)
+        c = static_cast<size_t>(x);  // NaN and negatives stay at column 0
     return (t.floor[c] + t.ceiling[c]) / 2;
 }
 

@@ -126,8 +126,10 @@ static void DrawAimingMark(Vec2 mouse) {
     RenderBlend(2);
     for (int pass = 0; pass < 2; ++pass) {
         // Two fans turning opposite ways.
-        if (pass == 0) RenderColor(1, 1, 0.25f, 0.5f);
-        else RenderColor(0.25f, 0.25f, 1, 0.5f);
+        if (pass == 0)
+            RenderColor(1, 1, 0.25f, 0.5f);
+        else
+            RenderColor(0.25f, 0.25f, 1, 0.5f);
         glBegin(GL_TRIANGLE_FAN);
         RenderTexCoord(0.5f, 0.5f);
         RenderVertex(mouse.x, mouse.y, 0);

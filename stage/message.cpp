@@ -52,10 +52,14 @@ static void DrawFace() {
     RenderBindTexture(LoadTexture(troubled ? "data\\zeda_face3.png" : "data\\zeda_face.png"));
     RenderColor(1, 1, 1, 1);
     glBegin(GL_TRIANGLE_STRIP);
-    RenderTexCoord(0, 0); RenderVertex(0, 416, 0);
-    RenderTexCoord(1, 0); RenderVertex(64, 416, 0);
-    RenderTexCoord(0, 1); RenderVertex(0, 480, 0);
-    RenderTexCoord(1, 1); RenderVertex(64, 480, 0);
+    RenderTexCoord(0, 0);
+    RenderVertex(0, 416, 0);
+    RenderTexCoord(1, 0);
+    RenderVertex(64, 416, 0);
+    RenderTexCoord(0, 1);
+    RenderVertex(0, 480, 0);
+    RenderTexCoord(1, 1);
+    RenderVertex(64, 480, 0);
     glEnd();
 }
 
@@ -68,8 +72,10 @@ static void DrawFrame() {
     static const float us[4] = {0, 0.2f, 0.9f, 1};
     glBegin(GL_TRIANGLE_STRIP);
     for (int i = 0; i < 4; ++i) {
-        RenderTexCoord(us[i], 0); RenderVertex(xs[i], 416, 0);
-        RenderTexCoord(us[i], 1); RenderVertex(xs[i], 480, 0);
+        RenderTexCoord(us[i], 0);
+        RenderVertex(xs[i], 416, 0);
+        RenderTexCoord(us[i], 1);
+        RenderVertex(xs[i], 480, 0);
     }
     glEnd();
 }

@@ -1,35 +1,32 @@
 // terrain.cpp -- builds the tunnel from the area bitmap, relaxes pushes on floor and ceiling, draws ground and roof.
 #include "stage/terrain.h"
-#include "actors/actor.h"
-#include "gfx/image.h"
-#include "gfx/texture.h"
-#include "platform/files.h"
-#include "shell/render.h"
 #include <GL/gl.h>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include "actors/actor.h"
+#include "gfx/image.h"
+#include "gfx/texture.h"
+#include "platform/files.h"
+#include "shell/render.h"
 
 Terrain GameTerrain;
 
 namespace {
 
 // Jitter in [0, 0.5): a draw of the actors' recurrence on the terrain's own seed, scaled by 2^-32.
-float TerrainJitter(Terrain& t)
-{
+float TerrainJitter(Terrain& t) {
     t.seed = NextRandomState(t.seed);
     return static_cast<float>(t.seed) * (1.0f / 4294967296.0f);
 }
 
-TerrainLine Normalised(float a, float b, float d)
-{
+TerrainLine Normalised(float a, float b, float d) {
     const float len = std::sqrt(a * a + b * b);
     return TerrainLine{a / len, b / len, d / len};
 }
 
-void ComputeLines(Terrain& t)
-{
+void ComputeLines(Terrain& t) {
     const size_t segments = t.floor.size() > 1 ? t.floor.size() - 1 : 0;
     t.floor_lines.resize(segments);
     t.ceiling_lines.resize(segments);
@@ -42,17 +39,14 @@ void ComputeLines(Terrain& t)
     }
 }
 
-bool IsMarked(const uint8_t* pixels, std::size_t stride, int column, int row)
-{
+bool IsMarked(const uint8_t* pixels, std::size_t stride, int column, int row) {
     return (pixels[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column) * 4] & 1) != 0;
 }
 
 }  // namespace
 
-void BuildTerrainFromPixels(const uint8_t* pixels, int width, int height, std::size_t stride, Terrain& t)
-{
-    if (pixels == nullptr || width < TERRAIN_MIN_COLUMNS || height < 1)
-        throw std::runtime_error("bad read");
+void BuildTerrainFromPixels(const uint8_t* pixels, int width, int height, std::size_t stride, Terrain& t) {
+    if (pixels == nullptr || width < TERRAIN_MIN_COLUMNS || height < 1) throw std::runtime_error("bad read");
     const size_t n = static_cast<size_t>(width);
     const float rows = static_cast<float>(height);
     t.floor.assign(n, rows);
@@ -87,49 +81,36 @@ void BuildTerrainFromPixels(const uint8_t* pixels, int width, int height, std::s
     ComputeLines(t);
 }
 
-void BuildTerrain(std::string_view fileName, Terrain& t)
-{
+void BuildTerrain(std::string_view fileName, Terrain& t) {
     std::ifstream file(NativePath(fileName), std::ios::binary);
     DibImage image;
     ReadBmp(image, file);
-    if (!ConvertDepth(image, 32))
-        throw std::runtime_error("bad read");
+    if (!ConvertDepth(image, 32)) throw std::runtime_error("bad read");
     BuildTerrainFromPixels(image.bits, image.width(), image.height(), static_cast<std::size_t>(image.stride), t);
 }
 
-int TerrainSegments(const Terrain& t)
-{
-    return t.floor.size() > 1 ? static_cast<int>(t.floor.size()) - 1 : 0;
-}
+int TerrainSegments(const Terrain& t) { return t.floor.size() > 1 ? static_cast<int>(t.floor.size()) - 1 : 0; }
 
-TerrainLine FloorLine(int column, const Terrain& t)
-{
-    if (column < 0 || static_cast<size_t>(column) >= t.floor_lines.size())
-        return TerrainLine{0.0f, -1.0f, -1000.0f};
+TerrainLine FloorLine(int column, const Terrain& t) {
+    if (column < 0 || static_cast<size_t>(column) >= t.floor_lines.size()) return TerrainLine{0.0f, -1.0f, -1000.0f};
     return t.floor_lines[static_cast<size_t>(column)];
 }
 
-TerrainLine CeilingLine(int column, const Terrain& t)
-{
-    if (column < 0 || static_cast<size_t>(column) >= t.ceiling_lines.size())
-        return TerrainLine{0.0f, 1.0f, 0.0f};
+TerrainLine CeilingLine(int column, const Terrain& t) {
+    if (column < 0 || static_cast<size_t>(column) >= t.ceiling_lines.size()) return TerrainLine{0.0f, 1.0f, 0.0f};
     return t.ceiling_lines[static_cast<size_t>(column)];
 }
 
-int ColumnOf(float x)
-{
+int ColumnOf(float x) {
     // Beyond +-2^30 (or NaN) no column exists; such positions get the fallback lines.
-    if (!(x > -1073741824.0f && x < 1073741824.0f))
-        return -1;
+    if (!(x > -1073741824.0f && x < 1073741824.0f)) return -1;
     return static_cast<int>(x);
 }
 
-void StepTerrain(Terrain& t)
-{
+void StepTerrain(Terrain& t) {
     ComputeLines(t);
     const size_t n = t.floor.size();
-    if (n < 4)
-        return;
+    if (n < 4) return;
     for (size_t j = 1; j + 3 <= n; ++j) {
         t.floor_push[j] = (t.floor_push[j - 1] + t.floor_push[j + 1] + 4.0f * t.floor_push[j]) / 7.0f;
         t.ceiling_push[j] = (t.ceiling_push[j - 1] + t.ceiling_push[j + 1] + 4.0f * t.ceiling_push[j]) / 7.0f;
@@ -152,22 +133,17 @@ namespace {
 // u of the front faces' skirt texture, by column modulo 5.
 constexpr float SKIRT_U[5] = {0.0f, 0.25f, 0.75f, 1.0f, 0.5f};
 
-void Vertex(float r, float g, float b, float u, float v, float x, float y, float z)
-{
+void Vertex(float r, float g, float b, float u, float v, float x, float y, float z) {
     glColor4f(r, g, b, 1.0f);
     glTexCoord2f(u, v);
     glVertex3f(x, y, z);
 }
 
-float Shade(const TerrainLine& line)
-{
-    return line.b * line.b;
-}
+float Shade(const TerrainLine& line) { return line.b * line.b; }
 
 // Ground or roof surface: a strip from the back (z = -4) to the front edge.
 void DrawSurface(const std::vector<float>& height, const std::vector<float>& wear,
-                 const std::vector<TerrainLine>& lines, float shadeScale, bool frontFirst)
-{
+                 const std::vector<TerrainLine>& lines, float shadeScale, bool frontFirst) {
     glBegin(GL_TRIANGLE_STRIP);
     for (size_t i = 0; i < lines.size(); ++i) {
         const float e = shadeScale * Shade(lines[i]);
@@ -188,8 +164,7 @@ void DrawSurface(const std::vector<float>& height, const std::vector<float>& wea
 // Front face at z = 0: lit along the surface edge, fading to black `reach` rows
 // into the rock (sign: +1 down for the floor, -1 up for the roof), with tapering
 // margins beyond both ends.
-void DrawFrontFace(const std::vector<float>& height, const std::vector<TerrainLine>& lines, float sign)
-{
+void DrawFrontFace(const std::vector<float>& height, const std::vector<TerrainLine>& lines, float sign) {
     const int n = static_cast<int>(height.size());
     glBegin(GL_TRIANGLE_STRIP);
     float f = 5.0f;
@@ -220,10 +195,8 @@ void DrawFrontFace(const std::vector<float>& height, const std::vector<TerrainLi
 
 }  // namespace
 
-void DrawTerrain(const Terrain& t)
-{
-    if (t.floor_lines.empty())
-        return;
+void DrawTerrain(const Terrain& t) {
+    if (t.floor_lines.empty()) return;
     RenderDepthWrite(true);
     RenderDepthTest(true);
     RenderBlend(0);
@@ -235,20 +208,22 @@ void DrawTerrain(const Terrain& t)
     BindTexture(0);
 }
 
-void DrawExitGlow(const Terrain& t)
-{
+void DrawExitGlow(const Terrain& t) {
     const size_t n = t.floor.size();
-    if (n < static_cast<size_t>(TERRAIN_MIN_COLUMNS))
-        return;
+    if (n < static_cast<size_t>(TERRAIN_MIN_COLUMNS)) return;
     RenderBlend(2);
     BindTexture(0);
     RenderDepthWrite(false);
     RenderDepthTest(true);
     const float x0 = static_cast<float>(n - 11), x1 = static_cast<float>(n - 2);
     glBegin(GL_TRIANGLE_STRIP);
-    glColor4f(1, 1, 1, 0); glVertex3f(x0, t.ceiling[n - 11] - 4.0f, -0.1f);
-    glColor4f(1, 1, 1, 1); glVertex3f(x1, t.ceiling[n - 2] - 4.0f, -0.1f);
-    glColor4f(1, 1, 1, 0); glVertex3f(x0, t.floor[n - 11] + 4.0f, -0.1f);
-    glColor4f(1, 1, 1, 1); glVertex3f(x1, t.floor[n - 2] + 4.0f, -0.1f);
+    glColor4f(1, 1, 1, 0);
+    glVertex3f(x0, t.ceiling[n - 11] - 4.0f, -0.1f);
+    glColor4f(1, 1, 1, 1);
+    glVertex3f(x1, t.ceiling[n - 2] - 4.0f, -0.1f);
+    glColor4f(1, 1, 1, 0);
+    glVertex3f(x0, t.floor[n - 11] + 4.0f, -0.1f);
+    glColor4f(1, 1, 1, 1);
+    glVertex3f(x1, t.floor[n - 2] + 4.0f, -0.1f);
     glEnd();
 }

@@ -19,7 +19,7 @@ struct Terrain {
     std::vector<float> ceiling_push;  // pending push; negative digs the ceiling up
     std::vector<float> floor_wear;    // 0 ... 1, picks the texture band
     std::vector<float> ceiling_wear;
-    std::vector<TerrainLine> floor_lines;    // segment i joins columns i and i + 1
+    std::vector<TerrainLine> floor_lines;  // segment i joins columns i and i + 1
     std::vector<TerrainLine> ceiling_lines;
     int32_t seed = 1;  // the height jitter's own generator, never reseeded
 };
@@ -35,8 +35,7 @@ constexpr int TERRAIN_MIN_COLUMNS = 11;
 // terrain is then left as it was.
 void BuildTerrain(std::string_view fileName, Terrain& t = GameTerrain);
 // The same from 32-bit top-down pixels, blue byte first (what ConvertDepth(32) gives).
-void BuildTerrainFromPixels(const uint8_t* pixels, int width, int height, std::size_t stride,
-                            Terrain& t = GameTerrain);
+void BuildTerrainFromPixels(const uint8_t* pixels, int width, int height, std::size_t stride, Terrain& t = GameTerrain);
 // Number of segments W (columns - 1), 0 for an empty terrain.
 int TerrainSegments(const Terrain& t = GameTerrain);
 // The line of segment `column`; outside 0 ... W - 1 the fallback (0, -1, -1000).

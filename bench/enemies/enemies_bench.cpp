@@ -10,12 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -95,8 +95,8 @@ void BM_LastBossScene(benchmark::State& state) {
         state.ResumeTiming();
     }
     // Seconds per tick, printed with its SI prefix (u: microseconds); the budget is 500u.
-    state.counters["per_tick"] = benchmark::Counter(
-        kTicks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_tick"] =
+        benchmark::Counter(kTicks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["enemies_at_end"] = benchmark::Counter(enemies, benchmark::Counter::kAvgIterations);
     state.counters["actors"] = static_cast<double>(stage.actors.size());
 }

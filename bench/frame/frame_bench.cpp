@@ -1,6 +1,6 @@
 // frame_bench.cpp -- the real game's costs on its built data: a whole frame of the busiest scene, and entering each area.
-#include "bench/fill_effects.h"
 #include "actors/effects.h"
+#include "bench/fill_effects.h"
 #include "frontend/frontend.h"
 #include "gfx/texture.h"
 #include "gfx/video_hooks.h"
@@ -47,11 +47,13 @@ struct RunDir {
         std::ofstream(scene / "level") << "{ area = 1 }";
         std::ofstream(scene / "msg") << "{}";
         fs::copy_file(data / "levels/6/3.bmp", scene / "1.bmp");
-        std::string area = "{ type = 2, posx = 60, scale = 24, max_enemy = 21, enemies = [ "
-                           "{ name = LastBoss, x = 100, life = 1000, scale = 1 },";
+        std::string area =
+            "{ type = 2, posx = 60, scale = 24, max_enemy = 21, enemies = [ "
+            "{ name = LastBoss, x = 100, life = 1000, scale = 1 },";
         const char* kinds[] = {"Mask", "Knight", "Pot", "Clay", "Bubble", "Hornet", "Pinoko", "Stump"};
         for (int i = 0; i < 20; ++i)
-            area += std::string(" { name = ") + kinds[i % 8] + ", x = " + std::to_string(30 + 4 * i) + ", life = 1000 },";
+            area +=
+                std::string(" { name = ") + kinds[i % 8] + ", x = " + std::to_string(30 + 4 * i) + ", life = 1000 },";
         area += " ] }";
         std::ofstream(scene / "1.area") << area;
         fs::current_path(root);
@@ -163,7 +165,10 @@ int main(int argc, char** argv) {
         InitVideo();
         haveWindow = VideoReady();
     }
-    benchmark::RegisterBenchmark("BM_BusiestFrame", BM_BusiestFrame)->ArgName("drawn")->Arg(0)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_BusiestFrame", BM_BusiestFrame)
+        ->ArgName("drawn")
+        ->Arg(0)
+        ->Unit(benchmark::kMicrosecond);
     if (haveWindow)
         benchmark::RegisterBenchmark("BM_BusiestFrame", BM_BusiestFrame)
             ->ArgName("drawn")

@@ -18,12 +18,10 @@
 
 namespace {
 
-bool OpenWindow()
-{
+bool OpenWindow() {
     static const bool open = [] {
         setenv("SDL_VIDEODRIVER", "x11", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
-            return false;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         const std::filesystem::path built = std::filesystem::path(ZUB_RUN_DIR) / "data" / "mt_tare_small.ttf";
         RegisterFontFile(std::filesystem::exists(built) ? built.string()
                                                         : "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf");
@@ -35,31 +33,25 @@ bool OpenWindow()
 }
 
 // A cache as full as the game's: its own pictures plus the puppets' parts.
-void FillCache()
-{
-    const char* names[] = {"data\\title.png", "data\\ground.png", "data\\target.png", "data\\mes.png",
-                           "data\\zeda_face.png", "data\\zeda_face3.png", "data\\smoke.png", "data\\fire.png",
-                           "data\\ref.png", "data\\bl.png", "data\\cannon.png", "data\\cat.png"};
-    for (const char* name : names)
-        LoadTexture(name);
-    for (int i = 0; i < 60; ++i)
-        LoadTexture("data\\puppets\\part" + std::to_string(i) + ".png");
+void FillCache() {
+    const char* names[] = {"data\\title.png",     "data\\ground.png",     "data\\target.png", "data\\mes.png",
+                           "data\\zeda_face.png", "data\\zeda_face3.png", "data\\smoke.png",  "data\\fire.png",
+                           "data\\ref.png",       "data\\bl.png",         "data\\cannon.png", "data\\cat.png"};
+    for (const char* name : names) LoadTexture(name);
+    for (int i = 0; i < 60; ++i) LoadTexture("data\\puppets\\part" + std::to_string(i) + ".png");
 }
 
-void BM_TextureCacheHit(benchmark::State& state)
-{
+void BM_TextureCacheHit(benchmark::State& state) {
     if (!OpenWindow()) {
         state.SkipWithError("no display");
         return;
     }
     FillCache();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(LoadTexture("data\\puppets\\part42.png"));
+    for (auto _ : state) benchmark::DoNotOptimize(LoadTexture("data\\puppets\\part42.png"));
 }
 BENCHMARK(BM_TextureCacheHit);
 
-void BM_DrawTextKnownLine(benchmark::State& state)
-{
+void BM_DrawTextKnownLine(benchmark::State& state) {
     if (!OpenWindow()) {
         state.SkipWithError("no display");
         return;
@@ -71,16 +63,14 @@ void BM_DrawTextKnownLine(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         DrawTextAt(line, 16, 100, 0, 0);
-        if (++n % 1000 == 0)
-            glFinish();  // keep the command buffer from growing without bound
+        if (++n % 1000 == 0) glFinish();  // keep the command buffer from growing without bound
     }
     glFinish();
     state.counters["chars"] = static_cast<double>(line.size());
 }
 BENCHMARK(BM_DrawTextKnownLine);
 
-void BM_DrawShadowTextCentred(benchmark::State& state)
-{
+void BM_DrawShadowTextCentred(benchmark::State& state) {
     if (!OpenWindow()) {
         state.SkipWithError("no display");
         return;
@@ -91,20 +81,20 @@ void BM_DrawShadowTextCentred(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         DrawShadowText(2, line, 320, 100, 1, 0.5f, 0.5f);
-        if (++n % 1000 == 0)
-            glFinish();
+        if (++n % 1000 == 0) glFinish();
     }
     glFinish();
 }
 BENCHMARK(BM_DrawShadowTextCentred);
 
 // Reading an area bitmap the size the areas use, as entering an area does.
-void BM_ReadBmpAndConvert(benchmark::State& state)
-{
+void BM_ReadBmpAndConvert(benchmark::State& state) {
     DibImage image;
     Create(image, 2048, 480, 24);
     std::string file = "BM";
-    auto put = [&file](uint32_t v, int n) { for (int i = 0; i < n; ++i) file.push_back(static_cast<char>(v >> (8 * i))); };
+    auto put = [&file](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) file.push_back(static_cast<char>(v >> (8 * i)));
+    };
     put(0, 8);
     put(54, 4);
     put(40, 4);

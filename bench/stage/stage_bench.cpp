@@ -1,7 +1,7 @@
 // stage_bench.cpp -- the stage tick in its busiest scene and the cost of entering an area.
-#include "bench/fill_effects.h"
 #include "actors/actor.h"
 #include "actors/effects.h"
+#include "bench/fill_effects.h"
 #include "shell/input.h"
 #include "stage/stage.h"
 
@@ -41,10 +41,11 @@ void WritePuppet(const fs::path& dir, const std::string& pose, int parts, int bo
         float cx = -4.0f + 8.0f * j / std::max(parts - 1, 1), cy = (j % 3) - 1.0f;
         std::ostringstream part;
         part << "{ texture = p.png, pic_frame = [ { x = " << cx - 0.6 << ", y = " << -(cy - 0.6)
-             << ", u = 0, v = 0 }, { x = " << cx - 0.6 << ", y = " << -(cy + 0.6) << ", u = 0, v = 1 }, { x = "
-             << cx + 0.6 << ", y = " << -(cy + 0.6) << ", u = 1, v = 1 }, { x = " << cx + 0.6 << ", y = "
-             << -(cy - 0.6) << ", u = 1, v = 0 } ], joints = [ { x = " << cx - 0.5 << ", y = " << -cy
-             << " }, { x = " << cx + 0.5 << ", y = " << -cy << " } ], bound = [";
+             << ", u = 0, v = 0 }, { x = " << cx - 0.6 << ", y = " << -(cy + 0.6)
+             << ", u = 0, v = 1 }, { x = " << cx + 0.6 << ", y = " << -(cy + 0.6)
+             << ", u = 1, v = 1 }, { x = " << cx + 0.6 << ", y = " << -(cy - 0.6)
+             << ", u = 1, v = 0 } ], joints = [ { x = " << cx - 0.5 << ", y = " << -cy << " }, { x = " << cx + 0.5
+             << ", y = " << -cy << " } ], bound = [";
         for (int b = 0; b < bounds; ++b)
             part << " { x = " << cx + 0.3 * b << ", y = " << -cy << ", r = 0.4, kind = " << (b % 2) << " },";
         part << " ] }";
@@ -71,8 +72,20 @@ std::string TunnelBitmap() {
     auto le = [&](uint32_t v, int n) {
         for (int i = 0; i < n; ++i) bmp += char((v >> (8 * i)) & 0xFF);
     };
-    le(54 + rowBytes * h, 4); le(0, 4); le(54, 4); le(40, 4); le(w, 4); le(h, 4); le(1, 2); le(24, 2);
-    le(0, 4); le(rowBytes * h, 4); le(2835, 4); le(2835, 4); le(0, 4); le(0, 4);
+    le(54 + rowBytes * h, 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4);
+    le(w, 4);
+    le(h, 4);
+    le(1, 2);
+    le(24, 2);
+    le(0, 4);
+    le(rowBytes * h, 4);
+    le(2835, 4);
+    le(2835, 4);
+    le(0, 4);
+    le(0, 4);
     for (int row = h - 1; row >= 0; --row) {
         std::string line;
         for (int c = 0; c < w; ++c) {
@@ -97,10 +110,12 @@ struct Scene {
         WriteFile(level / "level", "{ area = 1 }");
         WriteFile(level / "msg", "{}");
         WriteFile(level / "1.bmp", TunnelBitmap());
-        std::string area = "{ type = 2, posx = 60, max_enemy = 21, enemies = [ { name = LastBoss, x = 100, life = 1000, scale = 2 },";
+        std::string area =
+            "{ type = 2, posx = 60, max_enemy = 21, enemies = [ { name = LastBoss, x = 100, life = 1000, scale = 2 },";
         const char* kinds[] = {"Mask", "Knight", "Pot", "Clay", "Bubble", "Hornet", "Pinoko", "Stump"};
         for (int i = 0; i < 20; ++i)
-            area += std::string(" { name = ") + kinds[i % 8] + ", x = " + std::to_string(70 + 5 * i) + ", life = 1000 },";
+            area +=
+                std::string(" { name = ") + kinds[i % 8] + ", x = " + std::to_string(70 + 5 * i) + ", life = 1000 },";
         area += " ] }";
         WriteFile(level / "1.area", area);
         WritePuppet(root / "data/puppets/lastboss", "normal.pose", 16, 2);

@@ -2,11 +2,11 @@
 #include "app/entry.h"
 #include "support/support.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // game_process_test.cpp -- the game binary on a private X display: start-up and shut-down log, save, display switch.
 #include "support/support.h"
 
-#include <fstream>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
+#include <fstream>
 
 using namespace zubtest;
 
@@ -22,14 +22,24 @@ std::vector<std::string> SequenceLines(const std::string& dir) {
     return kept;
 }
 
-const std::vector<std::string> kWithSound = {
-    "SDL_Initに成功しました。", "Mix_OpenAudioに成功しました。", "初期化完了", "ゲーム完了",
-    "OpenGLの破棄開始", "OpenGLの破棄終了", "破棄完了", "SDL_Quitに成功しました。",
-    "アプリケーションをシャットダウンします。"};
-const std::vector<std::string> kWithoutSound = {
-    "SDL_Initに成功しました。", "Mix_OpenAudioに失敗しました。", "音楽無しです。", "初期化完了",
-    "ゲーム完了", "OpenGLの破棄開始", "OpenGLの破棄終了", "破棄完了",
-    "アプリケーションをシャットダウンします。"};
+const std::vector<std::string> kWithSound = {"SDL_Initに成功しました。",
+                                             "Mix_OpenAudioに成功しました。",
+                                             "初期化完了",
+                                             "ゲーム完了",
+                                             "OpenGLの破棄開始",
+                                             "OpenGLの破棄終了",
+                                             "破棄完了",
+                                             "SDL_Quitに成功しました。",
+                                             "アプリケーションをシャットダウンします。"};
+const std::vector<std::string> kWithoutSound = {"SDL_Initに成功しました。",
+                                                "Mix_OpenAudioに失敗しました。",
+                                                "音楽無しです。",
+                                                "初期化完了",
+                                                "ゲーム完了",
+                                                "OpenGLの破棄開始",
+                                                "OpenGLの破棄終了",
+                                                "破棄完了",
+                                                "アプリケーションをシャットダウンします。"};
 
 class GameProcess : public ::testing::Test {
 protected:
@@ -48,7 +58,8 @@ protected:
         pid = StartProgram(kGame, dir, env);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow(display.name)).empty(); }, 20000))
-            << "no window\n" << Output() << ReadLogUtf8(dir);
+            << "no window\n"
+            << Output() << ReadLogUtf8(dir);
         // The drawing has started once the first frame is through.
         ASSERT_TRUE(WaitFor([&] { return ReadLogUtf8(dir).find("初期化完了") != std::string::npos; }, 20000));
         MouseMove(display.name, 320, 240, window);  // keyboard focus follows the pointer without a window manager
@@ -89,9 +100,7 @@ TEST_F(GameProcess, EscapeWithoutAudioDeviceRunsSilentAndKeepsTheRecords) {
     std::string records(24, '\0');
     records[0] = '\x39', records[1] = '\x30';
     records.replace(20, 4, "\xff\xff\xff\xff");
-    {
-        std::ofstream(dir + "/data/save", std::ios::binary) << records;
-    }
+    { std::ofstream(dir + "/data/save", std::ios::binary) << records; }
     Start({{"SDL_AUDIODRIVER", "zub-no-such-driver"}});
     ASSERT_TRUE(PressKey(display.name, "Escape", 100));
     ExpectCleanExit();
@@ -109,8 +118,7 @@ TEST_F(GameProcess, AltEnterSwitchesOncePerPressAndKeepsTheWindow) {
         bool full = press % 2 == 1;
         // Held for many ticks: a chord handled on the key state would switch again and again.
         ASSERT_TRUE(PressKey(display.name, "alt+Return", 400));
-        EXPECT_TRUE(WaitFor([&] { return FullScreenWindowShown(display.name) == full; }, 5000))
-            << "press " << press;
+        EXPECT_TRUE(WaitFor([&] { return FullScreenWindowShown(display.name) == full; }, 5000)) << "press " << press;
         usleep(300 * 1000);
         EXPECT_EQ(FullScreenWindowShown(display.name), full) << "press " << press;
         EXPECT_FALSE(FindWindow(display.name).empty()) << "press " << press;
@@ -124,8 +132,10 @@ TEST_F(GameProcess, AltEnterSwitchesOncePerPressAndKeepsTheWindow) {
 
 TEST(GameProcessNoDisplay, FailedPlatformStartLogsOneLineAndSavesNothing) {
     std::string dir = MakeRunDir();
-    pid_t pid = StartProgram(kGame, dir, {{"SDL_VIDEODRIVER", "zub-no-such-driver"}, {"SDL_AUDIODRIVER", "disk"},
-                                          {"SDL_DISKAUDIOFILE", dir + "/mix.raw"}});
+    pid_t pid = StartProgram(kGame, dir,
+                             {{"SDL_VIDEODRIVER", "zub-no-such-driver"},
+                              {"SDL_AUDIODRIVER", "disk"},
+                              {"SDL_DISKAUDIOFILE", dir + "/mix.raw"}});
     int status = -1;
     ASSERT_TRUE(WaitExit(pid, 20000, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

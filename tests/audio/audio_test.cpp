@@ -4,12 +4,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,9 +21,13 @@ public:
     void SetUp() override {
         g_dir = zubtest::MakeRunDir();
         ASSERT_EQ(chdir(g_dir.c_str()), 0);
-        ASSERT_EQ(system("mkdir -p data/ms && sox -q -n -r 22050 -c 1 -b 16 'data/ms/Beep@22.wav' synth 0.4 sine 440 >/dev/null 2>&1"), 0)
+        ASSERT_EQ(system("mkdir -p data/ms && sox -q -n -r 22050 -c 1 -b 16 'data/ms/Beep@22.wav' synth 0.4 sine 440 "
+                         ">/dev/null 2>&1"),
+                  0)
             << "sox is needed to make the test sound";
-        system("printf 'X:1\\nT:t\\nM:4/4\\nL:1/4\\nK:C\\nCDEF|\\n' > t.abc && abc2midi t.abc -o data/ms/tune.mid >/dev/null 2>&1");
+        system(
+            "printf 'X:1\\nT:t\\nM:4/4\\nL:1/4\\nK:C\\nCDEF|\\n' > t.abc && abc2midi t.abc -o data/ms/tune.mid "
+            ">/dev/null 2>&1");
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", (g_dir + "/mix.raw").c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "20", 1);  // a little faster than real time
@@ -101,7 +105,8 @@ TEST(Audio, SilentWithoutDeviceThenCachedByNameWithIt) {
     std::ofstream(g_dir + "/data/ms/noise.mid", std::ios::binary) << std::string(4096, '\x5a');
     PlayMusic("data\\ms\\noise.mid", 1);
     EXPECT_EQ(CountLines("Music:data\\ms\\noise.midを読み込み失敗ました。") +
-                  CountLines("Music:data\\ms\\noise.midを読み込みました。"), 1);
+                  CountLines("Music:data\\ms\\noise.midを読み込みました。"),
+              1);
     ASSERT_EQ(mkfifo((g_dir + "/data/ms/fifo.wav").c_str(), 0644), 0);
     PlaySound("data\\ms\\fifo.wav");  // must not wait for a writer
     EXPECT_EQ(CountLines("Sound:data\\ms\\fifo.wavを読み込み失敗ました。"), 1);

@@ -62,9 +62,9 @@ TEST_F(AutopilotAim, ShotsReachAStillTargetInEveryDirection) {
         const char* what;
         Vec2 offset;
     } cases[] = {
-        {"ahead", {10, 0}},       {"behind", {-10, 0}},       {"above", {0, -12}},
-        {"up ahead", {9, -6}},    {"up behind", {-5, -10}},   {"down ahead", {7, 3}},
-        {"far, shallow", {14, -3}}, {"near", {3, -2}},          {"steep behind", {-2, -13}},
+        {"ahead", {10, 0}},         {"behind", {-10, 0}},     {"above", {0, -12}},
+        {"up ahead", {9, -6}},      {"up behind", {-5, -10}}, {"down ahead", {7, 3}},
+        {"far, shallow", {14, -3}}, {"near", {3, -2}},        {"steep behind", {-2, -13}},
     };
     for (const Case& c : cases) {
         PushMouseSample(320, 240, 0);

@@ -106,8 +106,12 @@ TEST(Autopilot, FinishesFixtureLevelsAndClicksThroughTheirEnds) {
     } cases[] = {
         {"flat tunnel", {"{ type = 0 }"}, {Flat(150)}, 1002, 3, 1},
         {"hills and a pit", {"{ type = 0 }"}, {Hilly(160)}, 1002, 3, 1},
-        {"two areas, the second left only when empty", {"{ type = 0 }", "{ type = 1, posx = 6 }"},
-         {Flat(100), Hilly(150)}, 1002, 3, 2},
+        {"two areas, the second left only when empty",
+         {"{ type = 0 }", "{ type = 1, posx = 6 }"},
+         {Flat(100), Hilly(150)},
+         1002,
+         3,
+         2},
         // An area that is never left by position: the time runs out, the game-over lines are clicked.
         {"no way out", {"{ type = 2 }"}, {Flat(80)}, 1001, 2, 1},
     };
@@ -144,8 +148,10 @@ TEST(Autopilot, TwoRunsGiveTheSameLines) {
     Fixture fixture({"{ type = 0 }", "{ type = 1 }"}, {Hilly(160), Flat(90)});
     std::vector<std::pair<std::string, std::string>> roots = {{"fixture", fixture.level.root()}};
     const std::string missing = MissingForLevel(1);
-    if (missing.empty()) roots.emplace_back("built level 1", ZUB_RUN_DIR);
-    else std::cout << "[ NOTE ] built level 1 left out: " << missing << "\n";
+    if (missing.empty())
+        roots.emplace_back("built level 1", ZUB_RUN_DIR);
+    else
+        std::cout << "[ NOTE ] built level 1 left out: " << missing << "\n";
     for (const auto& [what, root] : roots) {
         std::vector<std::string> args = {"--root", root, "--level", "1", "--autopilot", "--trace", "10"};
         SimRun a = RunSim(args), b = RunSim(args);

@@ -22,7 +22,8 @@ std::vector<Product> Products(const std::string& dir) {
     for (const std::string& rel : FilesBelow(src + "/pictures"))
         if (fs::path(rel).extension() == ".svg") {
             const std::string out = fs::path(rel).stem().string() + ".png";
-            products.push_back({out, {"rsvg-convert", "--format=png", "--output=" + dir + "/" + out, src + "/pictures/" + rel}});
+            products.push_back(
+                {out, {"rsvg-convert", "--format=png", "--output=" + dir + "/" + out, src + "/pictures/" + rel}});
         }
     for (const std::string& rel : FilesBelow(src + "/sounds"))
         if (fs::path(rel).extension() == ".sh") {
@@ -37,9 +38,9 @@ std::vector<Product> Products(const std::string& dir) {
     for (const std::string& rel : FilesBelow(src + "/levels")) {
         const fs::path p(rel);
         const bool profile = p.extension() == ".profile";
-        const std::string out =
-            "levels/" + (profile ? (p.parent_path() / (p.stem().string() + ".bmp")).string() : rel);
-        products.push_back({out, {ContentcPath(), profile ? "bitmap" : "tree", src + "/levels/" + rel, dir + "/" + out}});
+        const std::string out = "levels/" + (profile ? (p.parent_path() / (p.stem().string() + ".bmp")).string() : rel);
+        products.push_back(
+            {out, {ContentcPath(), profile ? "bitmap" : "tree", src + "/levels/" + rel, dir + "/" + out}});
     }
     return products;
 }

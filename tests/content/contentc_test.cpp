@@ -14,9 +14,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct CompileCase {
-    const char* mode;    // "tree" or "bitmap"
+    const char* mode;  // "tree" or "bitmap"
     std::string source;
-    const char* expect;  // part of the error message
+    const char* expect;           // part of the error message
     const char* outName = "out";  // the game's files are checked for their keys
 };
 
@@ -65,7 +65,8 @@ TEST(Contentc, BadSourcesAreRejectedWithTheirLine) {
          "enemy 1 has keys the game does not read: xx", "2.area"},
         {"tree", "{ areas = 2 }", "the level file has keys the game does not read: areas", "level"},
         {"tree", "[ 1, 2 ]", "the level file is not an object", "level"},
-        {"tree", "{ gameover = [], completed = [] }", "the message file has keys the game does not read: completed", "msg"},
+        {"tree", "{ gameover = [], completed = [] }", "the message file has keys the game does not read: completed",
+         "msg"},
     };
     const std::string dir = MakeTempDir();
     for (const CompileCase& c : cases) {
@@ -143,7 +144,8 @@ TEST(ContentcCheck, FindsEachKindOfFault) {
     };
     const std::vector<BreakCase> cases = {
         {"missing sound", [](const std::string& d) { fs::remove(d + "/ms/Au00.wav"); }, "data\\ms\\Au00.wav: missing"},
-        {"not a MIDI", [](const std::string& d) { WriteBytes(d + "/ms/fx01.mid", "RIFF"); }, "data\\ms\\fx01.mid: not a MIDI file"},
+        {"not a MIDI", [](const std::string& d) { WriteBytes(d + "/ms/fx01.mid", "RIFF"); },
+         "data\\ms\\fx01.mid: not a MIDI file"},
         {"odd picture size", [&](const std::string& d) { png(d + "/cat.png", 100, 64, ""); },
          "data\\cat.png: sides 100 x 64 are not powers of two"},
         {"palette picture", [&](const std::string& d) { png(d + "/bl.png", 64, 64, "PNG8:"); },
@@ -157,13 +159,17 @@ TEST(ContentcCheck, FindsEachKindOfFault) {
          "data\\fire.png: does not decode"},
         {"narrow bitmap", [](const std::string& d) { WriteBytes(d + "/levels/1/1.bmp", TinyBmp(8, 20)); },
          "data\\levels\\1\\1.bmp: narrower than 11 columns"},
-        {"truncated bitmap", [](const std::string& d) { WriteBytes(d + "/levels/1/2.bmp", TinyBmp(40, 20).substr(0, 300)); },
+        {"truncated bitmap",
+         [](const std::string& d) { WriteBytes(d + "/levels/1/2.bmp", TinyBmp(40, 20).substr(0, 300)); },
          "data\\levels\\1\\2.bmp: truncated"},
-        {"unknown enemy", [&](const std::string& d) { text(d + "/levels/2/1.area", "{ enemies = [ { name = Dragon, x = 5 } ] }"); },
+        {"unknown enemy",
+         [&](const std::string& d) { text(d + "/levels/2/1.area", "{ enemies = [ { name = Dragon, x = 5 } ] }"); },
          "data\\levels\\2\\1.area: enemy 0 names the unknown type \"Dragon\""},
-        {"enemy without x", [&](const std::string& d) { text(d + "/levels/2/2.area", "{ enemies = [ { name = Mask } ] }"); },
+        {"enemy without x",
+         [&](const std::string& d) { text(d + "/levels/2/2.area", "{ enemies = [ { name = Mask } ] }"); },
          "data\\levels\\2\\2.area: enemy 0 has no \"x\" number"},
-        {"bad CP932", [](const std::string& d) { WriteBytes(d + "/levels/3/msg", "{ gameover = [ \"ok\", \"\x81\" ] }"); },
+        {"bad CP932",
+         [](const std::string& d) { WriteBytes(d + "/levels/3/msg", "{ gameover = [ \"ok\", \"\x81\" ] }"); },
          "data\\levels\\3\\msg: \"gameover\" entry 1 does not convert from CP932"},
         {"more areas than files", [&](const std::string& d) { text(d + "/levels/4/level", "{ area = 5 }"); },
          "data\\levels\\4\\5.area: missing"},
@@ -192,7 +198,8 @@ TEST(ContentcCheck, ReadsPuppetTablesAndPoses) {
     fs::create_directories(boss);
     fs::copy_file(DataDir() + "/bl.png", boss + "body.png");
     const std::string part =
-        "{ texture = body.png, pic_frame = [ {x=-1,y=1,u=0,v=0}, {x=1,y=1,u=1,v=0}, {x=1,y=-1,u=1,v=1}, {x=-1,y=-1,u=0,v=1} ],"
+        "{ texture = body.png, pic_frame = [ {x=-1,y=1,u=0,v=0}, {x=1,y=1,u=1,v=0}, {x=1,y=-1,u=1,v=1}, "
+        "{x=-1,y=-1,u=0,v=1} ],"
         " joints = [ {x=0,y=1} ], bound = [ {x=0,y=0,r=1,kind=0} ] }";
     WriteBytes(boss + "body.part", part);
     WriteBytes(boss + "bad.part", "{ texture = nothere.png, pic_frame = [ {x=0,y=0,u=0,v=0} ] }");

@@ -140,8 +140,7 @@ TEST(Levels, EveryLevelRunsInTheSimulator) {
     fs::copy(DataDir(), root + "/data", fs::copy_options::recursive);
     for (int level = 1; level <= 6; ++level) {
         SCOPED_TRACE(level);
-        const CommandResult r =
-            RunCommand({sim, "--root", root, "--level", std::to_string(level), "--ticks", "500"});
+        const CommandResult r = RunCommand({sim, "--root", root, "--level", std::to_string(level), "--ticks", "500"});
         EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
         EXPECT_EQ(r.output.find("\"error\""), std::string::npos) << r.output.substr(0, 2000);
         std::string log;

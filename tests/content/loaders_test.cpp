@@ -21,8 +21,8 @@ bool PowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 TEST(ContentLoaders, PicturesAreRgbaPowerOfTwoWithClearEdges) {
     // ground.png is repeated across the terrain, so it has no clear edge.
-    const char* pictures[] = {"title.png", "ground.png", "target.png", "mes.png",   "zeda_face.png", "zeda_face3.png",
-                              "smoke.png", "fire.png",   "ref.png",    "bl.png",    "cannon.png",    "cat.png"};
+    const char* pictures[] = {"title.png", "ground.png", "target.png", "mes.png", "zeda_face.png", "zeda_face3.png",
+                              "smoke.png", "fire.png",   "ref.png",    "bl.png",  "cannon.png",    "cat.png"};
     for (const char* name : pictures) {
         SCOPED_TRACE(name);
         std::ifstream in(DataDir() + "/" + name, std::ios::binary);
@@ -111,7 +111,7 @@ protected:
 };
 
 TEST_F(ContentAudio, EverySoundAndMusicLoads) {
-    const std::pair<const char*, double> sounds[] = {{"BellI2@22wav.wav", 0.5}, {"HitD1@22.wav", 0.05},
+    const std::pair<const char*, double> sounds[] = {{"BellI2@22wav.wav", 0.5},  {"HitD1@22.wav", 0.05},
                                                      {"ExplosionF@11.wav", 0.5}, {"SwordG@16.wav", 0.2},
                                                      {"Au00.wav", 0.1},          {"DamageB@11.wav", 0.15}};
     for (const auto& [name, minSeconds] : sounds) {

@@ -1,14 +1,14 @@
 // support.cpp -- command running and file helpers for the content tests.
 #include "support.h"
 
-#include <algorithm>
 #include <fcntl.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 extern char** environ;
 namespace fs = std::filesystem;

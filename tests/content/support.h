@@ -21,6 +21,6 @@ std::string MakeTempDir();
 void RemoveTree(const std::string& dir);
 
 // Where things are.
-std::string DataDir();      // the built data directory
-std::string ContentDir();   // content/ sources
-std::string ContentcPath(); // the contentc binary
+std::string DataDir();       // the built data directory
+std::string ContentDir();    // content/ sources
+std::string ContentcPath();  // the contentc binary

@@ -7,9 +7,9 @@
 
 // The tree as the writer puts it: a compact picture of its whole shape.
 inline std::string Written(const DataValue* v) {
-  std::ostringstream out;
-  v->write(out);
-  return out.str();
+    std::ostringstream out;
+    v->write(out);
+    return out.str();
 }
 
 inline std::string Reparsed(std::string_view text) { return Written(ParseDataText(text).get()); }

@@ -42,13 +42,15 @@ struct CycleCase {
     const char* label;
     const char* type;
     bool grounded;
-    Vec2 player;                  // relative to the enemy
-    int counter;                  // initial counter (Knight)
-    int phase;                    // initial phase
+    Vec2 player;  // relative to the enemy
+    int counter;  // initial counter (Knight)
+    int phase;    // initial phase
     int frames;
     const char* expected;
 };
 
+// One case a row reads better than one field a line.
+// clang-format off
 const CycleCase kCycles[] = {
     {"bubble on the ground lunges every 11 ticks", "Bubble", true, {5, 0}, 0, 0, 40,
      "0:1:at0 11:0:at1 22:1:at0 33:0:at1"},
@@ -77,6 +79,7 @@ const CycleCase kCycles[] = {
     {"pinoko has no cycle", "Pinoko", true, {5, 0}, 0, 0, 100, ""},
     {"pot has no cycle", "Pot", false, {5, 0}, 0, 0, 100, ""},
 };
+// clang-format on
 
 void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.label; }
 
@@ -155,10 +158,12 @@ TEST(EnemyFactory, EveryNameMakesItsOwnClass) {
         const std::type_info& type;
     };
     const Row rows[] = {
-        {"Mask", typeid(Mask)},   {"Knight", typeid(Knight)}, {"Naganeko", typeid(Naganeko)},
-        {"Pot", typeid(Pot)},     {"Stump", typeid(Stump)},   {"Clay", typeid(Clay)},
-        {"Egg", typeid(Egg)},     {"Imo", typeid(Imo)},       {"Bubble", typeid(Bubble)},
-        {"SplitBubble", typeid(SplitBubble)}, {"Hornet", typeid(Hornet)}, {"Pinoko", typeid(Pinoko)},
+        {"Mask", typeid(Mask)},         {"Knight", typeid(Knight)},
+        {"Naganeko", typeid(Naganeko)}, {"Pot", typeid(Pot)},
+        {"Stump", typeid(Stump)},       {"Clay", typeid(Clay)},
+        {"Egg", typeid(Egg)},           {"Imo", typeid(Imo)},
+        {"Bubble", typeid(Bubble)},     {"SplitBubble", typeid(SplitBubble)},
+        {"Hornet", typeid(Hornet)},     {"Pinoko", typeid(Pinoko)},
     };
     for (const Row& r : rows) {
         std::unique_ptr<Actor> a(CreateActor(r.name));
@@ -176,12 +181,12 @@ TEST(EnemyPush, EachTypeScalesOrIgnoresPushes) {
         float passed;
     };
     const Row rows[] = {
-        {"Mask", false, 1, 1.0f},      {"Bubble", false, 1, 1.0f},  {"Knight", false, 1, 1.0f},
-        {"Egg", false, 1, 1.0f},       {"Imo", false, 1, 1.0f},     {"Naganeko", false, 1, 1.0f},
-        {"Pot", false, 1, 0.1f},       {"Pot", true, 1, 1.0f},      {"Hornet", false, 1, 0.0f},
-        {"Hornet", true, 1, 1.0f},     {"Stump", false, 1, 0.4f},   {"Clay", false, 1, 0.4f},
-        {"Pinoko", false, 1, 0.4f},    {"HornetBoss", true, 1, 0.0f}, {"HornetBoss", true, -1, 1.0f},
-        {"LastBoss", false, 1, 0.0f},  {"LastBoss", true, 1, 1.0f},
+        {"Mask", false, 1, 1.0f},     {"Bubble", false, 1, 1.0f},    {"Knight", false, 1, 1.0f},
+        {"Egg", false, 1, 1.0f},      {"Imo", false, 1, 1.0f},       {"Naganeko", false, 1, 1.0f},
+        {"Pot", false, 1, 0.1f},      {"Pot", true, 1, 1.0f},        {"Hornet", false, 1, 0.0f},
+        {"Hornet", true, 1, 1.0f},    {"Stump", false, 1, 0.4f},     {"Clay", false, 1, 0.4f},
+        {"Pinoko", false, 1, 0.4f},   {"HornetBoss", true, 1, 0.0f}, {"HornetBoss", true, -1, 1.0f},
+        {"LastBoss", false, 1, 0.0f}, {"LastBoss", true, 1, 1.0f},
     };
     ResetStage(X, Y);
     for (const Row& r : rows) {
@@ -205,12 +210,10 @@ TEST(SplitBubble, ShedsAHalfSizeBubbleAtEachHalvingAndNeverWhenDead) {
         float childLife;
     };
     const Step steps[] = {
-        {0.6f, false, 0},     // above the first mark (0.5)
-        {0.45f, true, 0.225f},  // below it: sheds, next mark 0.225
-        {0.3f, false, 0},
-        {0.2f, true, 0.1f},
-        {0.0f, true, 0.0f},   // life 0 is not death yet
-        {-0.1f, false, 0},    // dead: no more shedding
+        {0.6f, false, 0},                                               // above the first mark (0.5)
+        {0.45f, true, 0.225f},                                          // below it: sheds, next mark 0.225
+        {0.3f, false, 0},      {0.2f, true, 0.1f}, {0.0f, true, 0.0f},  // life 0 is not death yet
+        {-0.1f, false, 0},                                              // dead: no more shedding
         {-0.1f, false, 0},
     };
     for (const Step& s : steps) {
@@ -240,12 +243,12 @@ TEST(EnemyImpulse, EachStepPushesAsItsRowSays) {
         const char* label;
         const char* type;
         bool grounded;
-        Vec2 player;     // relative to the enemy
-        int counter;     // initial counter (Knight)
-        int phase;       // initial phase
-        Vec2 start;      // initial velocity, to keep a drifting type from nudging itself
-        int frame;       // the tick to look at
-        Vec2 impulse;    // its change of velocity
+        Vec2 player;   // relative to the enemy
+        int counter;   // initial counter (Knight)
+        int phase;     // initial phase
+        Vec2 start;    // initial velocity, to keep a drifting type from nudging itself
+        int frame;     // the tick to look at
+        Vec2 impulse;  // its change of velocity
     };
     const Row rows[] = {
         {"bubble stands still on its first step", "Bubble", true, {5, 0}, 0, 0, {}, 0, {0, 0}},
@@ -307,10 +310,10 @@ TEST(EnemyRandom, OnlyAnImoAtRestOnTheGroundDraws) {
         int draws;  // over 120 ticks
     };
     const Row rows[] = {
-        {"Mask", true, 0, 0},   {"Knight", true, 0, 0},     {"Naganeko", true, 0, 0}, {"Pot", true, 0, 0},
-        {"Stump", true, 0, 0},  {"Clay", true, 0, 0},       {"Egg", true, 0, 0},      {"HornetBoss", true, 0, 0},
-        {"Bubble", true, 0, 0}, {"SplitBubble", true, 0, 0}, {"Hornet", true, 0, 0},  {"Pinoko", true, 0, 0},
-        {"LastBoss", true, 0, 0}, {"Imo", true, 0, 120},    {"Imo", false, 0, 0},     {"Imo", true, 1, 0},
+        {"Mask", true, 0, 0},     {"Knight", true, 0, 0},      {"Naganeko", true, 0, 0}, {"Pot", true, 0, 0},
+        {"Stump", true, 0, 0},    {"Clay", true, 0, 0},        {"Egg", true, 0, 0},      {"HornetBoss", true, 0, 0},
+        {"Bubble", true, 0, 0},   {"SplitBubble", true, 0, 0}, {"Hornet", true, 0, 0},   {"Pinoko", true, 0, 0},
+        {"LastBoss", true, 0, 0}, {"Imo", true, 0, 120},       {"Imo", false, 0, 0},     {"Imo", true, 1, 0},
     };
     for (const Row& r : rows) {
         ResetStage(X + 3, Y);
@@ -468,8 +471,8 @@ TEST(Pinoko, TurnsOnlyNearTheEndsOfTheTunnel) {
         bool facingRight, turns;
     };
     float W = FIXTURE_COLUMNS - 1;
-    const Row rows[] = {{5, false, true}, {5, true, false}, {100, true, false}, {100, false, false},
-                        {W - 5, true, true}, {W - 5, false, false}};
+    const Row rows[] = {{5, false, true},    {5, true, false},    {100, true, false},
+                        {100, false, false}, {W - 5, true, true}, {W - 5, false, false}};
     for (const Row& r : rows) {
         ResetStage(X, Y);  // the player does not matter to it
         std::unique_ptr<PuppetEnemy> e(MakeFixtureEnemy("Pinoko", r.x, Y));
@@ -483,8 +486,8 @@ TEST(Pinoko, TurnsOnlyNearTheEndsOfTheTunnel) {
 
 // Whatever the type, a dead enemy stops acting, leaves the contacts and fades out.
 TEST(EnemyDeath, EveryTypeStopsActingAndFadesOut) {
-    const char* types[] = {"Mask", "Knight", "Naganeko", "Pot", "Stump", "Clay", "Egg", "HornetBoss",
-                           "Imo", "Bubble", "SplitBubble", "Hornet", "Pinoko", "LastBoss"};
+    const char* types[] = {"Mask",       "Knight", "Naganeko", "Pot",         "Stump",  "Clay",   "Egg",
+                           "HornetBoss", "Imo",    "Bubble",   "SplitBubble", "Hornet", "Pinoko", "LastBoss"};
     for (const char* type : types) {
         ResetStage(X + 3, Y);
         PuppetEnemy* e = MakeFixtureEnemy(type, X, Y);

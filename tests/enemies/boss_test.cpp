@@ -83,8 +83,10 @@ TEST(LastBoss, WithoutAMouthSummonsFromItsCentre) {
         ResetStage(X + 3, Y);
         auto* boss = static_cast<LastBoss*>(MakeFixtureEnemy("LastBoss", X, Y));
         PushActor(boss);
-        if (dropJoint) boss->puppet.parts[LAST_BOSS_MOUTH_PART].joints.clear();
-        else boss->puppet.parts.resize(3);
+        if (dropJoint)
+            boss->puppet.parts[LAST_BOSS_MOUTH_PART].joints.clear();
+        else
+            boss->puppet.parts.resize(3);
         SummonFromBoss(*boss);
         ASSERT_EQ(stage.actors.size(), 3u);
         auto& child = *stage.actors.back();
@@ -154,11 +156,8 @@ TEST(HornetBoss, HerHeadIsDraggedAroundHerCourse) {
     };
     const float quarter = static_cast<float>(M_PI / 2);
     const Row rows[] = {
-        {1, 0, 5, {0.2f, -0.01f}},
-        {1, 0, -5, {0.0f, -0.01f}},
-        {2, quarter, 5, {0.1f, 0.19f}},
-        {2, quarter, -5, {-0.1f, 0.19f}},
-        {1, 2 * quarter, 5, {0.0f, -0.01f}},
+        {1, 0, 5, {0.2f, -0.01f}},        {1, 0, -5, {0.0f, -0.01f}},          {2, quarter, 5, {0.1f, 0.19f}},
+        {2, quarter, -5, {-0.1f, 0.19f}}, {1, 2 * quarter, 5, {0.0f, -0.01f}},
     };
     auto headOnly = [](const Row& r) {
         std::unique_ptr<PuppetEnemy> boss(MakeFixtureEnemy("HornetBoss", X, Y, 1.0f, r.scale));

@@ -42,10 +42,10 @@ TEST(EnemyContact, TerrainLinesPushThePartBehindTheCircle) {
         const char* type;
         Line line;
         bool limp;
-        Vec2 frame;    // velocity of the reference square, per unit of normal
-        float part;    // velocity of part 1's body, per unit of normal
-        float bound;   // velocity of the touching circle's centre, per unit of normal
-        float crawl;   // extra horizontal frame velocity, times the facing sign
+        Vec2 frame;   // velocity of the reference square, per unit of normal
+        float part;   // velocity of part 1's body, per unit of normal
+        float bound;  // velocity of the touching circle's centre, per unit of normal
+        float crawl;  // extra horizontal frame velocity, times the facing sign
         bool grounds;
     };
     const float depth = 0.5f;
@@ -70,9 +70,12 @@ TEST(EnemyContact, TerrainLinesPushThePartBehindTheCircle) {
         TerrainLine wall{1, 0, 0};
         TerrainLine L = r.line == Floor ? FloorLine(column) : r.line == Ceiling ? CeilingLine(column) : wall;
         Vec2 n{L.a, L.b};
-        if (r.line == Floor) e->hitFloor(2, GameTerrain, column, depth);
-        else if (r.line == Ceiling) e->hitCeiling(2, GameTerrain, column, depth);
-        else e->hitWall(2, &wall, depth);
+        if (r.line == Floor)
+            e->hitFloor(2, GameTerrain, column, depth);
+        else if (r.line == Ceiling)
+            e->hitCeiling(2, GameTerrain, column, depth);
+        else
+            e->hitWall(2, &wall, depth);
         // The pot's crawl is an impulse to the whole figure, after the contact.
         Vec2 crawl{r.crawl * FacingSign(e->puppet), 0};
         ExpectVec(puppetVelocity(e->puppet), Vec2{r.frame.x * n.x, r.frame.y * n.y} + crawl, "frame", r.label);
@@ -90,12 +93,12 @@ TEST(EnemyContact, TerrainLinesPushThePartBehindTheCircle) {
 TEST(EnemyContact, OverlapsPushSoftCirclesAndBlowsHurt) {
     struct Row {
         const char* label;
-        int ownCircle;    // 2: part 1's soft circle, 3: its attack circle
+        int ownCircle;  // 2: part 1's soft circle, 3: its attack circle
         int otherHard;
         bool limp;
-        Vec2 frame;       // figure velocity, per unit of 0.1 * radius * relative velocity
-        float part;       // part 1's velocity, the same unit
-        float lifeLost;   // the same unit, as a length
+        Vec2 frame;      // figure velocity, per unit of 0.1 * radius * relative velocity
+        float part;      // part 1's velocity, the same unit
+        float lifeLost;  // the same unit, as a length
     };
     // Relative velocity d = (1, 0) (the other circle moves, this one rests), radius 0.5.
     const Row rows[] = {
@@ -135,9 +138,9 @@ TEST(EnemyContact, BlowsPushTheFigureUpToATenthOfItsScale) {
         Vec2 pushed;
     };
     const Row rows[] = {
-        {1, {0.1f, 0}, {0.05f, 0}},       // at the cap: half of it
-        {1, {0, 0.3f}, {0, 0.1f}},        // beyond: cut to 0.1
-        {2, {0.15f, 0}, {0.075f, 0}},     // the cap grows with the scale
+        {1, {0.1f, 0}, {0.05f, 0}},    // at the cap: half of it
+        {1, {0, 0.3f}, {0, 0.1f}},     // beyond: cut to 0.1
+        {2, {0.15f, 0}, {0.075f, 0}},  // the cap grows with the scale
         {2, {0.3f, -0.4f}, {0.12f, -0.16f}},
     };
     for (const Row& r : rows) {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;

@@ -15,8 +15,8 @@ namespace {
 // Contacts, gravity and behaviour together must keep every figure finite and
 // inside the tunnel, whatever its type.
 TEST(EnemyScene, EveryTypeStaysInsideTheTunnel) {
-    const char* types[] = {"Mask", "Knight", "Naganeko", "Pot", "Stump", "Clay", "Egg", "HornetBoss",
-                           "Imo", "Bubble", "SplitBubble", "Hornet", "Pinoko", "LastBoss"};
+    const char* types[] = {"Mask",       "Knight", "Naganeko", "Pot",         "Stump",  "Clay",   "Egg",
+                           "HornetBoss", "Imo",    "Bubble",   "SplitBubble", "Hornet", "Pinoko", "LastBoss"};
     for (const char* type : types) {
         ResetStage(120, 40);
         ASSERT_TRUE(SpawnEnemy(type, 60, 30, 1.0f, 1.0f)) << type;

@@ -76,8 +76,10 @@ protected:
         if (!dir.empty()) {
             chmod((dir + "/data").c_str(), 0755);
             // ZUB_KEEP_RUNS=1 keeps them all, to look at the screenshots.
-            if (!HasFailure() && !std::getenv("ZUB_KEEP_RUNS")) RemoveRunDir(dir);
-            else std::fprintf(stderr, "run directory kept: %s\n", dir.c_str());
+            if (!HasFailure() && !std::getenv("ZUB_KEEP_RUNS"))
+                RemoveRunDir(dir);
+            else
+                std::fprintf(stderr, "run directory kept: %s\n", dir.c_str());
         }
     }
 
@@ -94,8 +96,10 @@ protected:
     // Starts the game (program may be a wrapper) and waits until its window shows the first frames.
     void Launch(const std::string& program = kGame) {
         pid = StartProgram(program, dir,
-                           {{"DISPLAY", display.name}, {"SDL_AUDIODRIVER", "disk"},
-                            {"SDL_DISKAUDIOFILE", "/dev/null"}, {"SDL_DISKAUDIODELAY", "20"}});
+                           {{"DISPLAY", display.name},
+                            {"SDL_AUDIODRIVER", "disk"},
+                            {"SDL_DISKAUDIOFILE", "/dev/null"},
+                            {"SDL_DISKAUDIODELAY", "20"}});
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow(display.name)).empty(); }, 30000)) << Log();
         ASSERT_TRUE(WaitFor([&] { return LogHas("初期化完了"); }, 30000)) << Log();
@@ -235,13 +239,12 @@ TEST_P(MissingContent, TitleAndLevelRunAndTheGameEndsNormally) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MissingContent,
-    ::testing::Values(
-        MissingCase{"pictures", [](const fs::path& p) { return p.extension() == ".png"; },
-                    "Image:data\\ground.pngを読み込みました"},
-        MissingCase{"sounds", [](const fs::path& p) { return p.parent_path().filename() == "ms"; },
-                    "Music:data\\ms\\01_doukutsu.midを読み込み失敗ました。"},
-        MissingCase{"font", [](const fs::path& p) { return p.filename() == "mt_tare_small.ttf"; },
-                    "初期化完了"}),
+    ::testing::Values(MissingCase{"pictures", [](const fs::path& p) { return p.extension() == ".png"; },
+                                  "Image:data\\ground.pngを読み込みました"},
+                      MissingCase{"sounds", [](const fs::path& p) { return p.parent_path().filename() == "ms"; },
+                                  "Music:data\\ms\\01_doukutsu.midを読み込み失敗ました。"},
+                      MissingCase{"font", [](const fs::path& p) { return p.filename() == "mt_tare_small.ttf"; },
+                                  "初期化完了"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Fault, ReadOnlyDataDirectoryAtExitKeepsTheOldRecordsAndEnds) {
@@ -254,8 +257,8 @@ TEST_F(Fault, ReadOnlyDataDirectoryAtExitKeepsTheOldRecordsAndEnds) {
         // Permission bits do not stop root: the game runs as nobody in a directory it may write, beside data/.
         program = dir + "/as-nobody.sh";
         std::ofstream(program) << "#!/bin/sh\n"
-                               << ReadableSuppressions()
-                               << "exec setpriv --reuid=65534 --regid=65534 --clear-groups " << kGame << "\n";
+                               << ReadableSuppressions() << "exec setpriv --reuid=65534 --regid=65534 --clear-groups "
+                               << kGame << "\n";
         chmod(program.c_str(), 0755);
         chmod(dir.c_str(), 0777);
         chmod((dir + "/output.txt").c_str(), 0666);

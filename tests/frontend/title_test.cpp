@@ -27,13 +27,10 @@ TEST(ClearTimeText, WholeSecondsTruncatedTowardZero) {
         int ms;
         std::u16string text;
     } cases[] = {
-        {95500, u"のこりTIME95でクリアずみ"},
-        {12345, u"のこりTIME12でクリアずみ"},
-        {180000, u"のこりTIME180でクリアずみ"},
-        {999, u"のこりTIME0でクリアずみ"},
+        {95500, u"のこりTIME95でクリアずみ"},         {12345, u"のこりTIME12でクリアずみ"},
+        {180000, u"のこりTIME180でクリアずみ"},       {999, u"のこりTIME0でクリアずみ"},
         {-999, u"のこりTIME0でクリアずみ"},  // a corrupt save is shown as it is
-        {-1500, u"のこりTIME-1でクリアずみ"},
-        {INT_MAX, u"のこりTIME2147483でクリアずみ"},
+        {-1500, u"のこりTIME-1でクリアずみ"},         {INT_MAX, u"のこりTIME2147483でクリアずみ"},
         {INT_MIN, u"のこりTIME-2147483でクリアずみ"},
     };
     for (const auto& c : cases) EXPECT_TRUE(ClearTimeText(c.ms) == c.text) << c.ms;
@@ -44,7 +41,7 @@ TEST(HitTest, EdgesCountAsInside) {
         float x, y;
         bool inside;
     } cases[] = {
-        {100, 128, true},    {600, 152, true},    {350, 140, true},  {99.5f, 140, false},
+        {100, 128, true},     {600, 152, true},     {350, 140, true},     {99.5f, 140, false},
         {600.5f, 140, false}, {350, 127.5f, false}, {350, 152.5f, false},
     };
     for (const auto& c : cases) {

@@ -115,8 +115,10 @@ protected:
         ReleaseDisplay(keepAlive);
         StopXvfb(display);
         // A failed test keeps its run directory (log, save, screenshots) to look at.
-        if (!HasFailure()) RemoveRunDir(dir);
-        else if (!dir.empty()) std::fprintf(stderr, "run directory kept: %s\n", dir.c_str());
+        if (!HasFailure())
+            RemoveRunDir(dir);
+        else if (!dir.empty())
+            std::fprintf(stderr, "run directory kept: %s\n", dir.c_str());
     }
 
     bool LogHas(const std::string& text) { return ReadLogUtf8(dir).find(text) != std::string::npos; }
@@ -209,8 +211,12 @@ protected:
     void MoveTo(int x, int y) {
         Retried([&] { return MouseMove(display.name, originX + x, originY + y); });
     }
-    void Down() { Retried([&] { return ButtonDown(display.name, 1); }); }
-    void Up() { Retried([&] { return ButtonUp(display.name, 1); }); }
+    void Down() {
+        Retried([&] { return ButtonDown(display.name, 1); });
+    }
+    void Up() {
+        Retried([&] { return ButtonUp(display.name, 1); });
+    }
     // Held for at least three ticks, so the game samples the button down.
     void Click(int holdMs = 100) {
         Down();

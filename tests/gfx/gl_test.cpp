@@ -23,11 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string FontFile()
-{
+std::string FontFile() {
     const fs::path built = fs::path(ZUB_RUN_DIR) / "data" / "mt_tare_small.ttf";
-    if (fs::exists(built))
-        return built.string();
+    if (fs::exists(built)) return built.string();
     return "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf";
 }
 
@@ -36,16 +34,14 @@ using Rgba = std::array<int, 4>;
 struct Frame {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 480 * 4);
     // Screen coordinates: origin top-left, y down.
-    Rgba At(int x, int y) const
-    {
+    Rgba At(int x, int y) const {
         const uint8_t* p = &pixels[static_cast<size_t>(((479 - y) * 640 + x) * 4)];
         return {p[0], p[1], p[2], p[3]};
     }
     bool Inked(int x, int y) const { return At(x, y)[0] > 96; }
 };
 
-Frame ReadFrame()
-{
+Frame ReadFrame() {
     Frame f;
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -58,8 +54,7 @@ struct Box {
     bool empty() const { return maxX < 0; }
 };
 
-Box InkBox(const Frame& f)
-{
+Box InkBox(const Frame& f) {
     Box b;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
@@ -73,8 +68,7 @@ Box InkBox(const Frame& f)
 }
 
 // The frame the main loop draws in: one unit per pixel on the z = 0 plane.
-void BeginFrame()
-{
+void BeginFrame() {
     SetProjection(640, 480);
     glScalef(1000, 1000, 2.25f);
     glTranslatef(-320, -240, 0);
@@ -86,20 +80,22 @@ void BeginFrame()
     glColor4f(1, 1, 1, 1);
 }
 
-void DrawQuad(unsigned texture, float x, float y, float size)
-{
+void DrawQuad(unsigned texture, float x, float y, float size) {
     BindTexture(texture);
     glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(0, 0); glVertex3f(x, y, 0);
-    glTexCoord2f(1, 0); glVertex3f(x + size, y, 0);
-    glTexCoord2f(0, 1); glVertex3f(x, y + size, 0);
-    glTexCoord2f(1, 1); glVertex3f(x + size, y + size, 0);
+    glTexCoord2f(0, 0);
+    glVertex3f(x, y, 0);
+    glTexCoord2f(1, 0);
+    glVertex3f(x + size, y, 0);
+    glTexCoord2f(0, 1);
+    glVertex3f(x, y + size, 0);
+    glTexCoord2f(1, 1);
+    glVertex3f(x + size, y + size, 0);
     glEnd();
     BindTexture(0);
 }
 
-float TextWidth(GlyphFont& font, std::u16string_view text)
-{
+float TextWidth(GlyphFont& font, std::u16string_view text) {
     float w = 0;
     for (char16_t c : text) {
         const GlyphRecord g = GetGlyph(font, c);
@@ -108,11 +104,9 @@ float TextWidth(GlyphFont& font, std::u16string_view text)
     return w;
 }
 
-void SavePng(const Frame& f, const std::string& path)
-{
+void SavePng(const Frame& f, const std::string& path) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        return;
+    if (!out) return;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png)) == 0) {
@@ -120,8 +114,7 @@ void SavePng(const Frame& f, const std::string& path)
         png_set_IHDR(png, info, 640, 480, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        for (int y = 479; y >= 0; --y)
-            png_write_row(png, &f.pixels[static_cast<size_t>(y * 640 * 4)]);
+        for (int y = 479; y >= 0; --y) png_write_row(png, &f.pixels[static_cast<size_t>(y * 640 * 4)]);
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
@@ -131,8 +124,7 @@ void SavePng(const Frame& f, const std::string& path)
 }  // namespace
 
 // The X and GL client libraries keep a few blocks until exit; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions()
-{
+extern "C" const char* __lsan_default_suppressions() {
     return "leak:libX11.so\nleak:libGLX\nleak:libGL.so\nleak:libSDL-1.2\nleak:libubsan.so\n";
 }
 
@@ -142,8 +134,7 @@ protected:
     static inline bool ready = false;
     static inline std::string why;
 
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         fs::create_directories(ScratchDir() / "data");
         if (chdir(ScratchDir().c_str()) != 0) {
             why = "cannot enter the scratch folder";
@@ -162,33 +153,27 @@ protected:
                 usleep(100000);
             }
         }
-        if (!opened)
-            return;
+        if (!opened) return;
         RegisterFontFile(FontFile());
         InstallGfxVideoHooks();
         InitVideo();
         ready = true;
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         if (ready) {
             ShutdownVideo();
             SDL_Quit();
         }
         ready = false;
     }
-    void SetUp() override
-    {
-        if (!ready)
-            GTEST_SKIP() << why;
+    void SetUp() override {
+        if (!ready) GTEST_SKIP() << why;
         BeginFrame();
     }
 };
 
-TEST_F(GlWindow, TextureDrawsAfterTogglingFullScreen)
-{
-    if (!HaveConvert())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+TEST_F(GlWindow, TextureDrawsAfterTogglingFullScreen) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     // 2 x 2 pictures: red, green / blue, white. The RGB one has rows padded to four bytes.
     const std::vector<uint8_t> quad = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     WriteFile(ScratchDir() / "quad.pam", Pam(2, 2, quad));
@@ -238,8 +223,7 @@ TEST_F(GlWindow, TextureDrawsAfterTogglingFullScreen)
     EXPECT_TRUE(before.pixels == after.pixels) << "text changed across the switches";
 }
 
-TEST_F(GlWindow, BadPicturesStillGetANameAndALogLine)
-{
+TEST_F(GlWindow, BadPicturesStillGetANameAndALogLine) {
     WriteFile(ScratchDir() / "data" / "empty.png", "");
     WriteFile(ScratchDir() / "data" / "cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0", 18));
     WriteFile(ScratchDir() / "data" / "text.png", std::string(5000, 'x'));
@@ -264,8 +248,7 @@ TEST_F(GlWindow, BadPicturesStillGetANameAndALogLine)
     }
 }
 
-TEST_F(GlWindow, AlignmentPutsTheTextWhereAsked)
-{
+TEST_F(GlWindow, AlignmentPutsTheTextWhereAsked) {
     const std::u16string text = u"Tag字あ";
     SetTextSize(32);
     const float width = TextWidth(TextFont, text);
@@ -284,9 +267,12 @@ TEST_F(GlWindow, AlignmentPutsTheTextWhereAsked)
     EXPECT_GE(left.minY, 240);
     EXPECT_LT(left.maxY, 240 + 32);
 
-    struct Case { int halign, valign; float dx, dy; };
-    for (const Case& c : {Case{1, 0, -width, 0}, Case{2, 0, -width / 2, 0}, Case{0, 1, 0, -32},
-                          Case{0, 2, 0, -16}, Case{2, 2, -width / 2, -16}}) {
+    struct Case {
+        int halign, valign;
+        float dx, dy;
+    };
+    for (const Case& c : {Case{1, 0, -width, 0}, Case{2, 0, -width / 2, 0}, Case{0, 1, 0, -32}, Case{0, 2, 0, -16},
+                          Case{2, 2, -width / 2, -16}}) {
         SCOPED_TRACE(testing::Message() << "halign " << c.halign << " valign " << c.valign);
         const Box b = inkOf(c.halign, c.valign);
         EXPECT_NEAR(b.minX, left.minX + c.dx, 1);
@@ -314,8 +300,7 @@ TEST_F(GlWindow, AlignmentPutsTheTextWhereAsked)
     EXPECT_EQ(TextFont.penX, penX);
 }
 
-TEST_F(GlWindow, GlyphsFillPagesRowByRowAndRenderOnce)
-{
+TEST_F(GlWindow, GlyphsFillPagesRowByRowAndRenderOnce) {
     GlyphFont font;
     CreateGlyphFont(font, FontFile(), "MT たれっぴ", 32, 16);
     ASSERT_NE(font.face, nullptr);
@@ -323,13 +308,10 @@ TEST_F(GlWindow, GlyphsFillPagesRowByRowAndRenderOnce)
 
     // More distinct characters than one page holds.
     std::u16string many;
-    for (char16_t c = u'あ'; c <= u'ん'; ++c)
-        many += c;
-    for (char16_t c = u'ア'; c <= u'ン'; ++c)
-        many += c;
+    for (char16_t c = u'あ'; c <= u'ん'; ++c) many += c;
+    for (char16_t c = u'ア'; c <= u'ン'; ++c) many += c;
     ASSERT_GT(many.size(), 100u);
-    for (char16_t c : many)
-        GetGlyph(font, c);
+    for (char16_t c : many) GetGlyph(font, c);
     ASSERT_GE(font.pages.size(), 2u);
 
     // Rows start at 0 on the first page and at 1 on later ones, 33 pixels
@@ -371,8 +353,7 @@ TEST_F(GlWindow, GlyphsFillPagesRowByRowAndRenderOnce)
     auto inkIn = [&](int x0, int x1) {
         int n = 0;
         for (int y = 100; y < 132; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += f.Inked(x, y);
+            for (int x = x0; x < x1; ++x) n += f.Inked(x, y);
         return n;
     };
     EXPECT_GT(inkIn(100, 100 + (a.right - a.left)), 20);
@@ -397,8 +378,7 @@ TEST_F(GlWindow, GlyphsFillPagesRowByRowAndRenderOnce)
     EXPECT_TRUE(font.glyphs.empty());
 }
 
-TEST_F(GlWindow, FontWithoutAFileFallsBackOrDrawsNothing)
-{
+TEST_F(GlWindow, FontWithoutAFileFallsBackOrDrawsNothing) {
     GlyphFont font;
     CreateGlyphFont(font, "data\\no-such-font.ttf", "MT たれっぴ", 32, 16);
     ASSERT_EQ(font.pages.size(), 1u);
@@ -412,8 +392,7 @@ TEST_F(GlWindow, FontWithoutAFileFallsBackOrDrawsNothing)
 }
 
 // Japanese text at the sizes the game uses, saved when ZUB_GFX_SHOT names a PNG file.
-TEST_F(GlWindow, JapaneseTextSample)
-{
+TEST_F(GlWindow, JapaneseTextSample) {
     BeginFrame();
     glClearColor(0.15f, 0.2f, 0.35f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -431,6 +410,5 @@ TEST_F(GlWindow, JapaneseTextSample)
     DrawTextAt(u"右寄せ ABC xyz 0123", 620, 440, 1, 1);
     const Frame f = ReadFrame();
     EXPECT_FALSE(InkBox(f).empty());
-    if (const char* path = std::getenv("ZUB_GFX_SHOT"))
-        SavePng(f, path);
+    if (const char* path = std::getenv("ZUB_GFX_SHOT")) SavePng(f, path);
 }

@@ -22,18 +22,19 @@ namespace fs = std::filesystem;
 namespace {
 
 // w x h RGBA pixels drawn from `colours` distinct colours (0: any colour), alpha varying.
-std::vector<uint8_t> SourcePixels(int w, int h, int colours)
-{
+std::vector<uint8_t> SourcePixels(int w, int h, int colours) {
     std::vector<uint8_t> px;
     uint32_t seed = 12345;
-    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return static_cast<uint8_t>(seed >> 16); };
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint8_t>(seed >> 16);
+    };
     std::vector<uint32_t> table;
     for (int i = 0; i < colours; ++i)
         table.push_back(colours == 2 ? (i ? 0xFFFFFFu : 0u) : (next() | next() << 8 | next() << 16));
     for (int i = 0; i < w * h; ++i) {
         uint32_t c = colours ? table[static_cast<size_t>(i) % table.size()] : (next() | next() << 8 | next() << 16);
-        if (colours && i % 5 == 0)
-            c = table[static_cast<size_t>(next()) % table.size()];
+        if (colours && i % 5 == 0) c = table[static_cast<size_t>(next()) % table.size()];
         px.push_back(static_cast<uint8_t>(c));
         px.push_back(static_cast<uint8_t>(c >> 8));
         px.push_back(static_cast<uint8_t>(c >> 16));
@@ -42,21 +43,18 @@ std::vector<uint8_t> SourcePixels(int w, int h, int colours)
     return px;
 }
 
-DibImage ReadBmpFile(const fs::path& path)
-{
+DibImage ReadBmpFile(const fs::path& path) {
     DibImage image;
     std::ifstream in(path, std::ios::binary);
     ReadBmp(image, in);
     return image;
 }
 
-DibImage ReadPngBytes(const std::string& bytes, bool* ok = nullptr)
-{
+DibImage ReadPngBytes(const std::string& bytes, bool* ok = nullptr) {
     DibImage image;
     std::istringstream in(bytes);
     const bool r = ReadPng(image, in);
-    if (ok)
-        *ok = r;
+    if (ok) *ok = r;
     return image;
 }
 
@@ -67,21 +65,18 @@ struct BmpSpec {
     int32_t width = 3, height = 2;
     uint16_t planes = 1, bpp = 24;
     uint32_t compression = 0, coloursUsed = 0;
-    int paletteEntries = -1;        // -1: 2^bpp up to 8 bits
-    int64_t pixelOffset = -1;       // -1: right after the table
-    std::string gap;                // bytes between the table and the pixels
+    int paletteEntries = -1;   // -1: 2^bpp up to 8 bits
+    int64_t pixelOffset = -1;  // -1: right after the table
+    std::string gap;           // bytes between the table and the pixels
     std::string pixels;
     size_t cutAt = std::string::npos;
 };
 
-void Put(std::string& s, uint64_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        s.push_back(i < 8 ? static_cast<char>(v >> (8 * i)) : '\0');
+void Put(std::string& s, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s.push_back(i < 8 ? static_cast<char>(v >> (8 * i)) : '\0');
 }
 
-std::string MakeBmp(const BmpSpec& b)
-{
+std::string MakeBmp(const BmpSpec& b) {
     std::string info;
     Put(info, b.headerSize, 4);
     if (b.headerSize == 12) {
@@ -98,8 +93,7 @@ std::string MakeBmp(const BmpSpec& b)
         Put(info, 0, 12);
         Put(info, b.coloursUsed, 4);
         Put(info, 0, 4);
-        while (info.size() < b.headerSize && info.size() < 256)
-            info.push_back('\x55');
+        while (info.size() < b.headerSize && info.size() < 256) info.push_back('\x55');
     }
     const int entries = b.paletteEntries >= 0 ? b.paletteEntries : (b.bpp <= 8 ? 1 << b.bpp : 0);
     const int entryBytes = b.headerSize == 12 ? 3 : 4;
@@ -108,11 +102,10 @@ std::string MakeBmp(const BmpSpec& b)
         table.push_back(static_cast<char>(i));
         table.push_back(static_cast<char>(2 * i));
         table.push_back(static_cast<char>(3 * i));
-        if (entryBytes == 4)
-            table.push_back(0);
+        if (entryBytes == 4) table.push_back(0);
     }
-    const uint64_t offset = b.pixelOffset >= 0 ? static_cast<uint64_t>(b.pixelOffset)
-                                               : 14 + info.size() + table.size() + b.gap.size();
+    const uint64_t offset =
+        b.pixelOffset >= 0 ? static_cast<uint64_t>(b.pixelOffset) : 14 + info.size() + table.size() + b.gap.size();
     std::string file = b.magic;
     Put(file, 0, 4);
     Put(file, 0, 4);
@@ -121,16 +114,14 @@ std::string MakeBmp(const BmpSpec& b)
     return file.substr(0, b.cutAt);
 }
 
-DibImage ReadBmpBytes(const std::string& bytes)
-{
+DibImage ReadBmpBytes(const std::string& bytes) {
     DibImage image;
     std::istringstream in(bytes);
     ReadBmp(image, in);
     return image;
 }
 
-std::string Bgr(const DibImage& im, int x, int y)
-{
+std::string Bgr(const DibImage& im, int x, int y) {
     const uint8_t* p = im.Row(y) + x * 4;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02x%02x%02x", p[0], p[1], p[2]);
@@ -139,17 +130,19 @@ std::string Bgr(const DibImage& im, int x, int y)
 
 }  // namespace
 
-TEST(DibImage, CreateSetsLayoutAndDefaultPalettes)
-{
+TEST(DibImage, CreateSetsLayoutAndDefaultPalettes) {
     DibImage fresh;
     EXPECT_EQ(fresh.width(), 1);
     EXPECT_EQ(fresh.height(), 1);
     EXPECT_EQ(fresh.bitCount, 32);
 
-    struct Case { int w, bpp, stride, paletteSize; uint32_t entry1, lastEntry; };
-    for (const Case& c : {Case{3, 24, 12, 0, 0, 0}, Case{5, 1, 4, 2, 0xFFFFFF, 0xFFFFFF},
-                          Case{9, 4, 8, 16, 0x101010, 0xF0F0F0}, Case{5, 8, 8, 256, 0x010101, 0xFFFFFF},
-                          Case{7, 16, 16, 0, 0, 0}, Case{2, 32, 8, 0, 0, 0}}) {
+    struct Case {
+        int w, bpp, stride, paletteSize;
+        uint32_t entry1, lastEntry;
+    };
+    for (const Case& c :
+         {Case{3, 24, 12, 0, 0, 0}, Case{5, 1, 4, 2, 0xFFFFFF, 0xFFFFFF}, Case{9, 4, 8, 16, 0x101010, 0xF0F0F0},
+          Case{5, 8, 8, 256, 0x010101, 0xFFFFFF}, Case{7, 16, 16, 0, 0, 0}, Case{2, 32, 8, 0, 0, 0}}) {
         DibImage im;
         ASSERT_TRUE(Create(im, c.w, 2, c.bpp));
         EXPECT_EQ(im.stride, c.stride) << c.bpp;
@@ -159,8 +152,7 @@ TEST(DibImage, CreateSetsLayoutAndDefaultPalettes)
             EXPECT_EQ(im.palette[1], c.entry1);
             EXPECT_EQ(im.palette[c.paletteSize - 1], c.lastEntry);
         }
-        for (int i = 0; i < im.stride * 2; ++i)
-            ASSERT_EQ(im.bits[i], 0);
+        for (int i = 0; i < im.stride * 2; ++i) ASSERT_EQ(im.bits[i], 0);
     }
 
     DibImage im;
@@ -171,12 +163,16 @@ TEST(DibImage, CreateSetsLayoutAndDefaultPalettes)
     }
 }
 
-TEST(DibImage, ReadsBmpFilesMadeByImageMagick)
-{
-    if (!HaveConvert())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+TEST(DibImage, ReadsBmpFilesMadeByImageMagick) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     constexpr int w = 7, h = 9;  // odd width: every depth needs row padding
-    struct Case { const char* name; int colours; const char* args; const char* prefix; int bpp; };
+    struct Case {
+        const char* name;
+        int colours;
+        const char* args;
+        const char* prefix;
+        int bpp;
+    };
     const Case cases[] = {
         {"rgb24-v3", 0, "-alpha off", "BMP3:", 24},
         {"rgb24-v5", 0, "-alpha off", "", 24},
@@ -213,8 +209,7 @@ TEST(DibImage, ReadsBmpFilesMadeByImageMagick)
     }
 }
 
-TEST(DibImage, ReadsCraftedBmpLayouts)
-{
+TEST(DibImage, ReadsCraftedBmpLayouts) {
     // 3 x 2 at 24 bits: stride 12, the first file row is the bottom one.
     BmpSpec b;
     b.pixels = std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\0\0\0", 12) + std::string("ABCDEFGHI\0\0\0", 12);
@@ -256,8 +251,7 @@ TEST(DibImage, ReadsCraftedBmpLayouts)
     }
 }
 
-TEST(DibImage, BmpPalettesFollowColoursUsed)
-{
+TEST(DibImage, BmpPalettesFollowColoursUsed) {
     // A full table: every entry comes from the file.
     BmpSpec b;
     b.bpp = 8;
@@ -305,8 +299,7 @@ TEST(DibImage, BmpPalettesFollowColoursUsed)
     EXPECT_EQ(Bgr(im, 2, 0), "010203");
 }
 
-TEST(DibImage, ConvertsSixteenBitPixels)
-{
+TEST(DibImage, ConvertsSixteenBitPixels) {
     BmpSpec b;
     b.bpp = 16;
     b.width = 4;
@@ -323,10 +316,17 @@ TEST(DibImage, ConvertsSixteenBitPixels)
     EXPECT_EQ(im.bitCount, 32);
 }
 
-TEST(DibImage, RefusesBmpFilesItCannotReadSafely)
-{
-    struct Case { const char* what; BmpSpec spec; };
-    auto with = [](auto change) { BmpSpec b; b.pixels = std::string(12, 'x'); change(b); return b; };
+TEST(DibImage, RefusesBmpFilesItCannotReadSafely) {
+    struct Case {
+        const char* what;
+        BmpSpec spec;
+    };
+    auto with = [](auto change) {
+        BmpSpec b;
+        b.pixels = std::string(12, 'x');
+        change(b);
+        return b;
+    };
     const Case cases[] = {
         {"empty file", with([](BmpSpec& b) { b.cutAt = 0; })},
         {"short file header", with([](BmpSpec& b) { b.cutAt = 10; })},
@@ -344,12 +344,23 @@ TEST(DibImage, RefusesBmpFilesItCannotReadSafely)
         {"too wide", with([](BmpSpec& b) { b.width = 16385; })},
         {"too tall, top-down", with([](BmpSpec& b) { b.height = -16385; })},
         {"most negative height", with([](BmpSpec& b) { b.height = INT_MIN; })},
-        {"huge both ways", with([](BmpSpec& b) { b.width = INT_MAX; b.height = INT_MAX; })},
+        {"huge both ways", with([](BmpSpec& b) {
+             b.width = INT_MAX;
+             b.height = INT_MAX;
+         })},
         // Each side allowed, but 136 million pixels from a 62-byte file (a fuzzer's find).
-        {"too many pixels", with([](BmpSpec& b) { b.bpp = 4; b.width = 16378; b.height = 8319; })},
+        {"too many pixels", with([](BmpSpec& b) {
+             b.bpp = 4;
+             b.width = 16378;
+             b.height = 8319;
+         })},
         {"header size 20", with([](BmpSpec& b) { b.headerSize = 20; })},
         {"header longer than the file", with([](BmpSpec& b) { b.headerSize = 0xFFFFFFF0u; })},
-        {"short colour table", with([](BmpSpec& b) { b.bpp = 8; b.paletteEntries = 100; b.pixels.clear(); })},
+        {"short colour table", with([](BmpSpec& b) {
+             b.bpp = 8;
+             b.paletteEntries = 100;
+             b.pixels.clear();
+         })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -370,15 +381,19 @@ TEST(DibImage, RefusesBmpFilesItCannotReadSafely)
     EXPECT_THROW(ReadBmp(im, missing), std::runtime_error);
 }
 
-TEST(DibImage, ReadsPngKinds)
-{
-    if (!HaveConvert())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+TEST(DibImage, ReadsPngKinds) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     constexpr int w = 6, h = 5;
     const auto src = SourcePixels(w, h, 0);
     WriteFile(ScratchDir() / "src.pam", Pam(w, h, src));
     enum Check { Rgb, Rgba, Grey, GreyAlpha, Indices };
-    struct Case { const char* name; const char* args; const char* out; int bpp; Check check; };
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* out;
+        int bpp;
+        Check check;
+    };
     const Case cases[] = {
         {"rgb", "", "PNG24:rgb.png", 24, Rgb},
         {"rgba", "", "PNG32:rgba.png", 32, Rgba},
@@ -410,30 +425,30 @@ TEST(DibImage, ReadsPngKinds)
                 const uint8_t* s = &src[static_cast<size_t>((y * w + x) * 4)];
                 const size_t i = static_cast<size_t>(y * w + x);
                 switch (c.check) {
-                case Rgba:
-                    ASSERT_EQ(p[3], s[3]) << x << "," << y;
-                    [[fallthrough]];
-                case Rgb:  // bytes stay in the file's R, G, B order
-                    ASSERT_EQ(p[0], s[0]) << x << "," << y;
-                    ASSERT_EQ(p[1], s[1]) << x << "," << y;
-                    ASSERT_EQ(p[2], s[2]) << x << "," << y;
-                    break;
-                case Grey:
-                    ASSERT_NEAR(p[0], static_cast<uint8_t>(grey[i]), 1) << x << "," << y;
-                    break;
-                case GreyAlpha:
-                    ASSERT_NEAR(p[0], static_cast<uint8_t>(grey[i]), 1) << x << "," << y;
-                    ASSERT_EQ(p[0], p[1]);
-                    ASSERT_EQ(p[0], p[2]);
-                    ASSERT_EQ(p[3], s[3]) << x << "," << y;
-                    break;
-                case Indices: {  // one index per distinct colour
-                    const uint32_t colour = s[0] | s[1] << 8 | s[2] << 16;
-                    auto [it, fresh] = indexOf.emplace(colour, p[0]);
-                    ASSERT_EQ(it->second, p[0]);
-                    (void)fresh;
-                    break;
-                }
+                    case Rgba:
+                        ASSERT_EQ(p[3], s[3]) << x << "," << y;
+                        [[fallthrough]];
+                    case Rgb:  // bytes stay in the file's R, G, B order
+                        ASSERT_EQ(p[0], s[0]) << x << "," << y;
+                        ASSERT_EQ(p[1], s[1]) << x << "," << y;
+                        ASSERT_EQ(p[2], s[2]) << x << "," << y;
+                        break;
+                    case Grey:
+                        ASSERT_NEAR(p[0], static_cast<uint8_t>(grey[i]), 1) << x << "," << y;
+                        break;
+                    case GreyAlpha:
+                        ASSERT_NEAR(p[0], static_cast<uint8_t>(grey[i]), 1) << x << "," << y;
+                        ASSERT_EQ(p[0], p[1]);
+                        ASSERT_EQ(p[0], p[2]);
+                        ASSERT_EQ(p[3], s[3]) << x << "," << y;
+                        break;
+                    case Indices: {  // one index per distinct colour
+                        const uint32_t colour = s[0] | s[1] << 8 | s[2] << 16;
+                        auto [it, fresh] = indexOf.emplace(colour, p[0]);
+                        ASSERT_EQ(it->second, p[0]);
+                        (void)fresh;
+                        break;
+                    }
                 }
             }
         if (c.check == Indices) {
@@ -444,10 +459,8 @@ TEST(DibImage, ReadsPngKinds)
     }
 }
 
-TEST(DibImage, BrokenPngGivesNoPixels)
-{
-    if (!HaveConvert())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+TEST(DibImage, BrokenPngGivesNoPixels) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     WriteFile(ScratchDir() / "src.pam", Pam(8, 8, SourcePixels(8, 8, 0)));
     ASSERT_TRUE(Convert("src.pam", "", "PNG32:good.png"));
     const std::string good = ReadFile(ScratchDir() / "good.png");
@@ -455,15 +468,16 @@ TEST(DibImage, BrokenPngGivesNoPixels)
     // The IHDR of a picture wider than any image may be, with a valid CRC.
     std::string wide = good;
     const uint32_t width = 20000;
-    for (int i = 0; i < 4; ++i)
-        wide[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) wide[16 + i] = static_cast<char>(width >> (24 - 8 * i));
     const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(wide.data() + 12), 17));
-    for (int i = 0; i < 4; ++i)
-        wide[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) wide[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
 
     std::string corrupt = good;
     corrupt[corrupt.size() / 2] ^= 0x5A;
-    struct Case { const char* what; std::string bytes; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"empty", ""},
         {"signature only", good.substr(0, 8)},
@@ -484,20 +498,17 @@ TEST(DibImage, BrokenPngGivesNoPixels)
 
 namespace {
 
-std::string Chunk(const std::string& type, const std::string& data, uint32_t length)
-{
+std::string Chunk(const std::string& type, const std::string& data, uint32_t length) {
     std::string c;
-    for (int i = 3; i >= 0; --i)
-        c.push_back(static_cast<char>(length >> (8 * i)));
+    for (int i = 3; i >= 0; --i) c.push_back(static_cast<char>(length >> (8 * i)));
     c += type + data;
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(c.data() + 4), static_cast<uInt>(c.size() - 4)));
-    for (int i = 3; i >= 0; --i)
-        c.push_back(static_cast<char>(crc >> (8 * i)));
+    const uint32_t crc =
+        static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(c.data() + 4), static_cast<uInt>(c.size() - 4)));
+    for (int i = 3; i >= 0; --i) c.push_back(static_cast<char>(crc >> (8 * i)));
     return c;
 }
 
-long PeakResidentKb()
-{
+long PeakResidentKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
@@ -507,8 +518,7 @@ long PeakResidentKb()
 
 // A text chunk that claims a gigabyte must be skipped, not buffered: read it
 // in a child and see how far its resident memory peaked.
-TEST(DibImage, HugeAncillaryChunkIsNotBuffered)
-{
+TEST(DibImage, HugeAncillaryChunkIsNotBuffered) {
     std::string png = "\x89PNG\r\n\x1a\n";
     png += Chunk("IHDR", std::string("\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 13), 13);
     for (const char* type : {"zTXt", "iTXt", "tEXt", "iCCP", "sPLT"})
@@ -519,8 +529,7 @@ TEST(DibImage, HugeAncillaryChunkIsNotBuffered)
         const long before = PeakResidentKb();
         bool ok = true;
         DibImage im = ReadPngBytes(png, &ok);
-        if (ok || im.bits)
-            _exit(3);
+        if (ok || im.bits) _exit(3);
         _exit(PeakResidentKb() - before > 64 * 1024 ? 4 : 0);
     }
     int status = 0;
@@ -532,17 +541,15 @@ namespace {
 
 // The file without the chunks that make ImageMagick correct colours, so that
 // it reports the samples as stored.
-fs::path WithoutColourChunks(const std::string& bytes)
-{
+fs::path WithoutColourChunks(const std::string& bytes) {
     std::string out = bytes.substr(0, 8);
     for (size_t i = 8; i + 12 <= bytes.size();) {
-        const uint32_t n = static_cast<uint32_t>(static_cast<uint8_t>(bytes[i]) << 24 | static_cast<uint8_t>(bytes[i + 1]) << 16 |
-                                                 static_cast<uint8_t>(bytes[i + 2]) << 8 | static_cast<uint8_t>(bytes[i + 3]));
-        if (n > bytes.size() - i - 12)
-            break;
+        const uint32_t n =
+            static_cast<uint32_t>(static_cast<uint8_t>(bytes[i]) << 24 | static_cast<uint8_t>(bytes[i + 1]) << 16 |
+                                  static_cast<uint8_t>(bytes[i + 2]) << 8 | static_cast<uint8_t>(bytes[i + 3]));
+        if (n > bytes.size() - i - 12) break;
         const std::string type = bytes.substr(i + 4, 4);
-        if (type != "gAMA" && type != "sRGB" && type != "iCCP" && type != "cHRM")
-            out += bytes.substr(i, 12 + n);
+        if (type != "gAMA" && type != "sRGB" && type != "iCCP" && type != "cHRM") out += bytes.substr(i, 12 + n);
         i += 12 + n;
     }
     const fs::path path = ScratchDir() / "oracle.png";
@@ -550,23 +557,19 @@ fs::path WithoutColourChunks(const std::string& bytes)
     return path;
 }
 
-std::vector<fs::path> CorpusFiles(const fs::path& dir, const std::string& extension)
-{
+std::vector<fs::path> CorpusFiles(const fs::path& dir, const std::string& extension) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir))
-        if (entry.is_regular_file() && entry.path().extension() == extension)
-            files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() == extension) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
 
 }  // namespace
 
-TEST(DibImage, BmpSuiteDecodesOrIsRefused)
-{
+TEST(DibImage, BmpSuiteDecodesOrIsRefused) {
     const fs::path dir = fs::path(ZUB_SHARED_DIR) / "bmpsuite";
-    if (!fs::is_directory(dir))
-        GTEST_SKIP() << "no BMP suite at " << dir;
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "no BMP suite at " << dir;
     const bool oracle = HaveConvert();
     int decoded = 0, compared = 0;
     for (const fs::path& file : CorpusFiles(dir, ".bmp")) {
@@ -586,15 +589,15 @@ TEST(DibImage, BmpSuiteDecodesOrIsRefused)
         const bool good = file.parent_path().filename() == "g";
         const uint32_t headerSize = bytes.size() >= 18 ? static_cast<uint8_t>(bytes[14]) : 0;
         const uint32_t compression = headerSize >= 40 ? static_cast<uint8_t>(bytes[30]) : 0;
-        if (!good || compression != 0 || !oracle)
-            continue;
+        if (!good || compression != 0 || !oracle) continue;
         const std::string expected = MagickPixels(file, "rgb");
         ASSERT_EQ(expected.size(), static_cast<size_t>(im.width() * im.height() * 3));
         const int tolerance = bpp == 16 ? 1 : 0;  // 5-bit channels may round either way
         for (int y = 0; y < im.height(); ++y)
             for (int x = 0; x < im.width(); ++x) {
                 const uint8_t* p = im.Row(y) + 4 * x;
-                const auto* e = reinterpret_cast<const uint8_t*>(&expected[static_cast<size_t>((y * im.width() + x) * 3)]);
+                const auto* e =
+                    reinterpret_cast<const uint8_t*>(&expected[static_cast<size_t>((y * im.width() + x) * 3)]);
                 ASSERT_NEAR(p[2], e[0], tolerance) << x << "," << y;
                 ASSERT_NEAR(p[1], e[1], tolerance) << x << "," << y;
                 ASSERT_NEAR(p[0], e[2], tolerance) << x << "," << y;
@@ -607,11 +610,9 @@ TEST(DibImage, BmpSuiteDecodesOrIsRefused)
     }
 }
 
-TEST(DibImage, PngSuiteDecodesOrGivesNoPixels)
-{
+TEST(DibImage, PngSuiteDecodesOrGivesNoPixels) {
     const fs::path dir = fs::path(ZUB_SHARED_DIR) / "pngsuite";
-    if (!fs::is_directory(dir))
-        GTEST_SKIP() << "no PNG suite at " << dir;
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "no PNG suite at " << dir;
     const bool oracle = HaveConvert();
     int compared = 0;
     for (const fs::path& file : CorpusFiles(dir, ".png")) {
@@ -626,8 +627,7 @@ TEST(DibImage, PngSuiteDecodesOrGivesNoPixels)
         ASSERT_NE(im.bits, nullptr);
         // 8-bit RGB and RGBA files keep their samples exactly.
         const bool plain8 = bytes.size() > 26 && bytes[24] == 8 && (bytes[25] == 2 || bytes[25] == 6);
-        if (!plain8 || !oracle || file.parent_path().filename() == "crashers")
-            continue;
+        if (!plain8 || !oracle || file.parent_path().filename() == "crashers") continue;
         const int channels = bytes[25] == 6 ? 4 : 3;
         ASSERT_EQ(im.bitCount, channels * 8);
         const std::string expected = MagickPixels(WithoutColourChunks(bytes), channels == 4 ? "rgba" : "rgb");

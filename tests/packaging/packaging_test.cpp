@@ -45,8 +45,7 @@ std::vector<std::string> EnvironWith(const EnvChange& changes) {
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         std::string key = entry.substr(0, entry.find('='));
-        if (std::none_of(changes.begin(), changes.end(), [&](auto& c) { return c.first == key; }))
-            env.push_back(entry);
+        if (std::none_of(changes.begin(), changes.end(), [&](auto& c) { return c.first == key; })) env.push_back(entry);
     }
     for (auto& [key, value] : changes)
         if (value) env.push_back(key + "=" + *value);
@@ -88,7 +87,7 @@ std::string ReadText(const fs::path& path) {
 
 // Runs a command to its end; returns the exit code (-1 when it could not run) and its output.
 int RunTool(const std::vector<std::string>& argv, std::string* out = nullptr, const EnvChange& env = {},
-        const std::string& cwd = "") {
+            const std::string& cwd = "") {
     char name[] = "/tmp/zubpkg_out_XXXXXX";
     int fd = mkstemp(name);
     if (fd < 0) return -1;
@@ -120,8 +119,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
         struct stat st;
         if (lstat(it->path().c_str(), &st) != 0) continue;
         std::ostringstream state;
-        state << (st.st_mode & S_IFMT) << ' ' << (st.st_mode & 07777) << ' ' << st.st_size << ' '
-              << st.st_mtim.tv_sec << '.' << st.st_mtim.tv_nsec;
+        state << (st.st_mode & S_IFMT) << ' ' << (st.st_mode & 07777) << ' ' << st.st_size << ' ' << st.st_mtim.tv_sec
+              << '.' << st.st_mtim.tv_nsec;
         if (S_ISLNK(st.st_mode)) state << " -> " << fs::read_symlink(it->path(), ec).string();
         files[it->path().lexically_relative(root).string()] = state.str();
     }
@@ -151,7 +150,8 @@ std::pair<int, int> PngSize(const fs::path& path) {
     std::string b = ReadText(path);
     if (b.size() < 24 || b.compare(1, 3, "PNG") != 0) return {0, 0};
     auto be = [&](size_t i) {
-        return int(uint8_t(b[i])) << 24 | int(uint8_t(b[i + 1])) << 16 | int(uint8_t(b[i + 2])) << 8 | int(uint8_t(b[i + 3]));
+        return int(uint8_t(b[i])) << 24 | int(uint8_t(b[i + 1])) << 16 | int(uint8_t(b[i + 2])) << 8 |
+               int(uint8_t(b[i + 3]));
     };
     return {be(16), be(20)};
 }
@@ -165,8 +165,8 @@ protected:
 
     static void SetUpTestSuite() {
         root = MakeTemp("zubpkg_stage");
-        installStatus = RunTool({ZUB_CMAKE, "--install", ZUB_BUILD_DIR, "--prefix", "/usr"}, &installLog,
-                            {{"DESTDIR", root}});
+        installStatus =
+            RunTool({ZUB_CMAKE, "--install", ZUB_BUILD_DIR, "--prefix", "/usr"}, &installLog, {{"DESTDIR", root}});
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -187,8 +187,13 @@ TEST_F(Staged, PutsEveryFileWhereADebianSystemLooksForIt) {
         bool executable;
     };
     const Expect expected[] = {
-        {kLauncher, true}, {kGame, true}, {kDesktop, false}, {kMetainfo, false}, {kManual, false},
-        {kIcons + "/scalable/apps/zubravel.svg", false}, {"usr/share/doc/zubravel/copyright", false},
+        {kLauncher, true},
+        {kGame, true},
+        {kDesktop, false},
+        {kMetainfo, false},
+        {kManual, false},
+        {kIcons + "/scalable/apps/zubravel.svg", false},
+        {"usr/share/doc/zubravel/copyright", false},
     };
     for (auto& e : expected) {
         struct stat st;
@@ -198,7 +203,8 @@ TEST_F(Staged, PutsEveryFileWhereADebianSystemLooksForIt) {
         EXPECT_EQ(st.st_mode & 022, 0u) << e.path << " is writable by others";
     }
     for (int size : kIconSizes) {
-        auto [w, h] = PngSize(At(kIcons + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/zubravel.png"));
+        auto [w, h] =
+            PngSize(At(kIcons + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/zubravel.png"));
         EXPECT_EQ(w, size) << "icon " << size;
         EXPECT_EQ(h, size) << "icon " << size;
     }
@@ -223,7 +229,9 @@ TEST_F(Staged, LauncherAndManualPassTheirCheckers) {
         EXPECT_EQ(RunTool({"sh", "-c", "zcat \"$1\" | groff -man -ww -z", "sh", At(kManual).string()}, &out), 0);
         EXPECT_EQ(out, "") << "groff complains about the manual";
     }
-    EXPECT_EQ(RunTool({"sh", "-c", "zcat \"$1\" | grep -c /usr/share/games/zubravel/data", "sh", At(kManual).string()}, &out), 0)
+    EXPECT_EQ(
+        RunTool({"sh", "-c", "zcat \"$1\" | grep -c /usr/share/games/zubravel/data", "sh", At(kManual).string()}, &out),
+        0)
         << "the manual names the content's installed place";
 }
 
@@ -277,8 +285,10 @@ protected:
         StopXvfb(display);
         std::error_code ec;
         for (auto& t : temps) {
-            if (HasFailure()) std::fprintf(stderr, "kept: %s\n", t.c_str());
-            else fs::remove_all(t, ec);
+            if (HasFailure())
+                std::fprintf(stderr, "kept: %s\n", t.c_str());
+            else
+                fs::remove_all(t, ec);
         }
     }
     std::string Temp(const std::string& stem) {
@@ -301,7 +311,8 @@ protected:
         PressKey(display.name, "Escape", 100);
         if (!WaitExit(pid, 15000)) return "the game did not end on Escape";
         pid = -1;
-        if (!logHas("アプリケーションをシャットダウンします。")) return "no shut-down in the log: " + ReadLogUtf8(runDir);
+        if (!logHas("アプリケーションをシャットダウンします。"))
+            return "no shut-down in the log: " + ReadLogUtf8(runDir);
         return "";
     }
 
@@ -463,8 +474,7 @@ TEST_F(FakePrefix, KeepsTheLinksInStepWithTheInstalledContent) {
     fs::create_symlink(moved / kLauncher, bin / "zubravel");
     ASSERT_TRUE(Start(bin / "zubravel"));
     const fs::path movedContent = fs::canonical(moved / kContent);
-    for (auto rel : {"b.png", "levels/1/level"})
-        EXPECT_EQ(fs::read_symlink(Data(rel)), movedContent / rel) << rel;
+    for (auto rel : {"b.png", "levels/1/level"}) EXPECT_EQ(fs::read_symlink(Data(rel)), movedContent / rel) << rel;
     EXPECT_EQ(ReadText(Data("a.png")), "mine");
     EXPECT_EQ(ReadText(Data("save")), "times");
 }
@@ -523,7 +533,7 @@ protected:
         // (all the project's install rules live there) without first
         // rebuilding every other target of the tree.
         std::vector<std::string> argv = {ZUB_CPACK, "-G", "DEB", "--config", ZUB_BUILD_DIR "/CPackConfig.cmake",
-                                         "-B", dir};
+                                         "-B",      dir};
         if (ReadText(ZUB_BUILD_DIR "/CPackConfig.cmake").find("set(CPACK_CMAKE_GENERATOR \"Unix Makefiles\")") !=
             std::string::npos)
             argv.insert(argv.end(), {"-D", "CPACK_INSTALL_CMAKE_PROJECTS=" ZUB_BUILD_DIR "/packaging;zubravel;ALL;/"});

@@ -1,13 +1,13 @@
 // guard_test.cpp -- faults inside a guard come back as exception codes and the program goes on.
-#include "platform/fonts.h"
 #include "platform/guard.h"
+#include "platform/fonts.h"
 
+#include <gtest/gtest.h>
 #include <cfenv>
 #include <cmath>
 #include <csignal>
 #include <stdexcept>
 #include <thread>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -56,10 +56,12 @@ TEST(Guard, ReportsEachFaultAndCarriesOn) {
         uint32_t code;
         const char* text;
     } cases[] = {
-        {"null", DerefNull, 0xC0000005, "スレッドが適切なアクセス権を持たない仮想アドレスに対して、読み取りまたは書き込みを試みました。"},
+        {"null", DerefNull, 0xC0000005,
+         "スレッドが適切なアクセス権を持たない仮想アドレスに対して、読み取りまたは書き込みを試みました。"},
         {"int div", DivideByZero, 0xC0000094, "スレッドが整数値を 0 の整数除数で除算しようとしました。"},
         {"exception", ThrowBadRead, kCppExceptionCode, "Unknown"},
-        {"float div", FloatDivideTrapped, 0xC000008E, "スレッドが浮動小数点値を 0 の浮動小数点除数で除算しようとしました。"},
+        {"float div", FloatDivideTrapped, 0xC000008E,
+         "スレッドが浮動小数点値を 0 の浮動小数点除数で除算しようとしました。"},
         {"breakpoint", Breakpoint, 0x80000003, "ブレークポイントに到達しました。"},
         {"nested", Nested, 0xC0000094, "スレッドが整数値を 0 の整数除数で除算しようとしました。"},
         {"fine", Fine, 0, "Unknown"},
@@ -99,20 +101,20 @@ TEST(Guard, MapsSignalsToCodes) {
         int sig, si;
         uint32_t code;
     } cases[] = {
-        {SIGSEGV, SEGV_MAPERR, 0xC0000005}, {SIGSEGV, SEGV_ACCERR, 0xC0000005},
-        {SIGBUS, BUS_ADRALN, 0x80000002},   {SIGBUS, BUS_ADRERR, 0xC0000005},
-        {SIGFPE, FPE_INTDIV, 0xC0000094},   {SIGFPE, FPE_INTOVF, 0xC0000095},
-        {SIGFPE, FPE_FLTDIV, 0xC000008E},   {SIGFPE, FPE_FLTOVF, 0xC0000091},
-        {SIGFPE, FPE_FLTUND, 0xC0000093},   {SIGFPE, FPE_FLTRES, 0xC000008F},
-        {SIGFPE, FPE_FLTINV, 0xC0000090},   {SIGFPE, FPE_FLTSUB, 0xC000008C},
-        {SIGILL, ILL_PRVOPC, 0xC0000096},   {SIGILL, ILL_ILLOPC, 0xC000001D},
-        {SIGTRAP, TRAP_BRKPT, 0x80000003},  {SIGTRAP, TRAP_TRACE, 0x80000004},
+        {SIGSEGV, SEGV_MAPERR, 0xC0000005}, {SIGSEGV, SEGV_ACCERR, 0xC0000005}, {SIGBUS, BUS_ADRALN, 0x80000002},
+        {SIGBUS, BUS_ADRERR, 0xC0000005},   {SIGFPE, FPE_INTDIV, 0xC0000094},   {SIGFPE, FPE_INTOVF, 0xC0000095},
+        {SIGFPE, FPE_FLTDIV, 0xC000008E},   {SIGFPE, FPE_FLTOVF, 0xC0000091},   {SIGFPE, FPE_FLTUND, 0xC0000093},
+        {SIGFPE, FPE_FLTRES, 0xC000008F},   {SIGFPE, FPE_FLTINV, 0xC0000090},   {SIGFPE, FPE_FLTSUB, 0xC000008C},
+        {SIGILL, ILL_PRVOPC, 0xC0000096},   {SIGILL, ILL_ILLOPC, 0xC000001D},   {SIGTRAP, TRAP_BRKPT, 0x80000003},
+        {SIGTRAP, TRAP_TRACE, 0x80000004},
     };
     for (const Case& c : cases) EXPECT_EQ(ExceptionCodeForSignal(c.sig, c.si), c.code) << c.sig << "/" << c.si;
     EXPECT_STREQ(ExceptionCodeName(0xC000001D), "Unknown");
     EXPECT_STREQ(ExceptionCodeName(0), "Unknown");
-    EXPECT_STREQ(ExceptionCodeName(0xC0000096), "現在のマシンモードで許可されていない演算を行う命令をスレッドが実行しようとしました。");
-    EXPECT_STREQ(ExceptionCodeName(0x80000004), "トレーストラップなどの単一命令メカニズムから 1 つの命令の実行が通知されました。");
+    EXPECT_STREQ(ExceptionCodeName(0xC0000096),
+                 "現在のマシンモードで許可されていない演算を行う命令をスレッドが実行しようとしました。");
+    EXPECT_STREQ(ExceptionCodeName(0x80000004),
+                 "トレーストラップなどの単一命令メカニズムから 1 つの命令の実行が通知されました。");
 }
 
 TEST(FloatingPoint, MasksEverythingAndRoundsToNearest) {

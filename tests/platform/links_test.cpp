@@ -1,14 +1,14 @@
 // links_test.cpp -- the browser opener gets the address as one argument, never through a shell.
 #include "platform/links.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 

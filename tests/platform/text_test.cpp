@@ -9,13 +9,13 @@ TEST(Cp932, DecodesAsTheWindowsCodePageDoes) {
         std::u16string utf16;
     } cases[] = {
         {"abc", u"abc"},
-        {"\x5c\x7e", u"\\~"},                       // backslash and tilde stay ASCII
+        {"\x5c\x7e", u"\\~"},  // backslash and tilde stay ASCII
         {"\x82\xa0\x83\x4c", u"あキ"},
-        {"\x81\x60", u"\uFF5E"},                    // wave dash as Windows maps it
-        {"\xb1", u"\uFF71"},                        // half-width katakana
+        {"\x81\x60", u"\uFF5E"},  // wave dash as Windows maps it
+        {"\xb1", u"\uFF71"},      // half-width katakana
         {"data\\\x83\x4c.bmp", u"data\\キ.bmp"},
-        {"a\x82", u"a\uFFFD"},                      // lead byte cut off at the end
-        {"\x82\xa0\xff\x82\xa0", u"あ\uFFFDあ"},    // a bad byte does not stop the rest
+        {"a\x82", u"a\uFFFD"},                    // lead byte cut off at the end
+        {"\x82\xa0\xff\x82\xa0", u"あ\uFFFDあ"},  // a bad byte does not stop the rest
         {"", u""},
     };
     for (const Case& c : cases) {
@@ -25,9 +25,9 @@ TEST(Cp932, DecodesAsTheWindowsCodePageDoes) {
 
 TEST(Cp932, EncodesAndReplacesWhatHasNoForm) {
     EXPECT_EQ(Utf16ToCp932(u"あキ\\"), "\x82\xa0\x83\x4c\\");
-    EXPECT_EQ(Utf16ToCp932(u"a\u00f1b"), "a?b");         // no CP932 form
-    EXPECT_EQ(Utf16ToCp932(u"x\xD800y"), "x?y");         // lone surrogate
-    EXPECT_EQ(Utf16ToCp932(u"\U0001F600"), "?");         // pair without a form
+    EXPECT_EQ(Utf16ToCp932(u"a\u00f1b"), "a?b");  // no CP932 form
+    EXPECT_EQ(Utf16ToCp932(u"x\xD800y"), "x?y");  // lone surrogate
+    EXPECT_EQ(Utf16ToCp932(u"\U0001F600"), "?");  // pair without a form
     std::string all;
     for (int lead = 0x81; lead <= 0x9f; ++lead)
         for (int trail = 0x40; trail <= 0xfc; ++trail)
@@ -36,8 +36,7 @@ TEST(Cp932, EncodesAndReplacesWhatHasNoForm) {
     std::u16string wide = Cp932ToUtf16(all);
     std::string back = Utf16ToCp932(wide);
     size_t same = 0;
-    for (size_t i = 0; i + 1 < all.size() && i + 1 < back.size(); i += 2)
-        same += all.compare(i, 2, back, i, 2) == 0;
+    for (size_t i = 0; i + 1 < all.size() && i + 1 < back.size(); i += 2) same += all.compare(i, 2, back, i, 2) == 0;
     EXPECT_GT(same, all.size() / 2 * 8 / 10);
 }
 

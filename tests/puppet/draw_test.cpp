@@ -20,7 +20,7 @@ struct Rgb {
 
 // One game window per test process, drawn with the game's own projection.
 class PuppetDraw : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         why_ = "no X display (run under xvfb-run)";
         if (!std::getenv("DISPLAY")) return;
@@ -80,8 +80,8 @@ std::string PuppetDraw::why_;
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << got.r << "," << got.g << "," << got.b << ") wanted ("
-                                         << want.r << "," << want.g << "," << want.b << ")";
+    return ::testing::AssertionFailure() << "pixel (" << got.r << "," << got.g << "," << got.b << ") wanted (" << want.r
+                                         << "," << want.g << "," << want.b << ")";
 }
 
 const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0};

@@ -12,7 +12,7 @@
 // Makes a fresh directory, makes it the working directory (game names are
 // relative to it) and removes it afterwards.
 class RunDir {
-  public:
+public:
     RunDir() {
         old_ = std::filesystem::current_path();
         std::string tmpl = (std::filesystem::temp_directory_path() / "zub-puppet-XXXXXX").string();
@@ -36,7 +36,7 @@ class RunDir {
         std::ofstream(p, std::ios::binary) << text;
     }
 
-  private:
+private:
     std::filesystem::path old_, dir_;
 };
 

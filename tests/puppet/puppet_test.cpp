@@ -19,8 +19,8 @@ std::vector<float> poseFor(const std::vector<Vec2>& centres) {
     for (Vec2 c : centres)
         for (int n = 0; n < 4; ++n)
             for (int k = 0; k < 4; ++k)
-                pose.push_back(dist(frame.corners[n].x, frame.corners[n].y, body.corners[k].x + c.x,
-                                    body.corners[k].y + c.y));
+                pose.push_back(
+                    dist(frame.corners[n].x, frame.corners[n].y, body.corners[k].x + c.x, body.corners[k].y + c.y));
     return pose;
 }
 
@@ -147,7 +147,8 @@ TEST(PuppetLoad, BadFilesGiveUsablePuppets) {
         {"truncated part", "{parts=[x.part]}", "{ joints = [ {x=1, y=", "", 1},
         {"scalar where arrays belong", "{parts=x.part, joints_link=7}", "{joints=5, bound=q, pic_frame=1}", "9", 0},
         {"objects where numbers belong", "{parts=[x.part]}", "{joints=[{x={a=1},y=[2]}], bound=[{r=[1]}]}", "{a=1}", 1},
-        {"links to nothing", "{parts=[x.part], joints_link=[{part_num=[0,-1],joint_num=[5,0]},{part_num=[2000000000,0]},{}]}",
+        {"links to nothing",
+         "{parts=[x.part], joints_link=[{part_num=[0,-1],joint_num=[5,0]},{part_num=[2000000000,0]},{}]}",
          "{joints=[{x=1,y=1}]}", "[]", 1},
         {"parts named by an object and an empty text", "{parts=[{a=1}, \"\"]}", nullptr, "[]", 2},
         {"huge coordinates", "{parts=[x.part,x.part]}",
@@ -186,10 +187,11 @@ TEST(PuppetLoad, BadFilesGiveUsablePuppets) {
 // the puppet loader's lookups rather than stopping at the first byte.
 std::string soup(std::mt19937& rng, int tokens) {
     static const char* vocab[] = {
-        "{", "}", "[", "]", ",", ",", "=", "=", "parts", "joints_link", "part_num", "joint_num", "length",
-        "texture", "pic_frame", "joints", "bound", "x", "y", "u", "v", "r", "kind", "a.part", "sub\\a.part",
-        "0", "1", "2", "-1", "7", "0.5", "-3.25", "1e30", "-1e7", "999999", "nan", "inf", "2147483648", "\"",
-        " ", "\n", "a.png", "\\", "..\\..\\x"};
+        "{",           "}",          "[",         "]",      ",",       ",",         "=",           "=",        "parts",
+        "joints_link", "part_num",   "joint_num", "length", "texture", "pic_frame", "joints",      "bound",    "x",
+        "y",           "u",          "v",         "r",      "kind",    "a.part",    "sub\\a.part", "0",        "1",
+        "2",           "-1",         "7",         "0.5",    "-3.25",   "1e30",      "-1e7",        "999999",   "nan",
+        "inf",         "2147483648", "\"",        " ",      "\n",      "a.png",     "\\",          "..\\..\\x"};
     std::uniform_int_distribution<size_t> pick(0, std::size(vocab) - 1);
     std::string s;
     for (int i = 0; i < tokens; ++i) s += vocab[pick(rng)];
@@ -659,10 +661,36 @@ TEST(PuppetSim, PushShiftAndDamp) {
         float picture;  // how far the pictures moved along x (only a shift carries them)
     };
     const Case cases[] = {
-        {"push", [](Puppet& p) { pushPuppet(p, {1, 0}); }, {1, 0}, {1, 0}, 0},
-        {"shift", [](Puppet& p) { shiftPuppet(p, {1, 0}); }, {0, 0}, {1, 0}, 1},
-        {"damp", [](Puppet& p) { pushPuppet(p, {2, 3}); dampPuppet(p, {0.5f, 1}); }, {1, 3}, {2, 3}, 0},
-        {"damp to rest", [](Puppet& p) { pushPuppet(p, {2, 3}); dampPuppet(p, {0, 0}); }, {0, 0}, {2, 3}, 0},
+        {"push",
+         [](Puppet& p) {
+             pushPuppet(p, {1, 0});
+         },
+         {1, 0},
+         {1, 0},
+         0},
+        {"shift",
+         [](Puppet& p) {
+             shiftPuppet(p, {1, 0});
+         },
+         {0, 0},
+         {1, 0},
+         1},
+        {"damp",
+         [](Puppet& p) {
+             pushPuppet(p, {2, 3});
+             dampPuppet(p, {0.5f, 1});
+         },
+         {1, 3},
+         {2, 3},
+         0},
+        {"damp to rest",
+         [](Puppet& p) {
+             pushPuppet(p, {2, 3});
+             dampPuppet(p, {0, 0});
+         },
+         {0, 0},
+         {2, 3},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,7 +31,7 @@ Shot readShot(const std::string& path) {
 }
 
 class PuppetView : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
         writeFixturePuppet();

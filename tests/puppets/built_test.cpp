@@ -40,7 +40,7 @@ const std::vector<Type> kTypes = {
 
 // Game names are relative to the run directory.
 class BuiltPuppets : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         old_ = std::filesystem::current_path();
         std::error_code ec;
@@ -52,13 +52,12 @@ class BuiltPuppets : public ::testing::Test {
         return std::string("data\\puppets\\") + t.dir + "\\" + file;
     }
 
-  private:
+private:
     std::filesystem::path old_;
 };
 
 TEST(BuiltPuppetsCheck, ContentcReportsNothing) {
-    const std::string command =
-        std::string(ZUB_BIN_DIR) + "/contentc check " + ZUB_RUN_DIR + "/data 2>&1";
+    const std::string command = std::string(ZUB_BIN_DIR) + "/contentc check " + ZUB_RUN_DIR + "/data 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;

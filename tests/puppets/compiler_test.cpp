@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Workdir {
-  public:
+public:
     Workdir() {
         std::string tmpl = (fs::temp_directory_path() / "zub-puppets-XXXXXX").string();
         EXPECT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -32,7 +32,7 @@ class Workdir {
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-  private:
+private:
     fs::path dir_;
 };
 
@@ -71,10 +71,10 @@ TEST(PuppetCompiler, WritesPartsLinksAndPosesThatHoldWhereTheyWereDrawn) {
     ASSERT_EQ(p.parts.size(), 2u);
     EXPECT_EQ(validatePuppet(p), "");
     ASSERT_EQ(p.links.size(), 1u);
-    EXPECT_NEAR(p.links[0].length, 0.5f, 1e-5f);  // the joints' distance as drawn
+    EXPECT_NEAR(p.links[0].length, 0.5f, 1e-5f);      // the joints' distance as drawn
     EXPECT_FLOAT_EQ(p.parts[1].boundRadii[0], 0.4f);  // the description gives the radius the game uses
     EXPECT_EQ(p.parts[1].boundKinds[0], 1);
-    EXPECT_FLOAT_EQ(p.parts[0].picture[0].x, -1.0f);   // top-left corner, file y up, game y down
+    EXPECT_FLOAT_EQ(p.parts[0].picture[0].x, -1.0f);  // top-left corner, file y up, game y down
     EXPECT_FLOAT_EQ(p.parts[0].picture[0].y, -0.5f);
     EXPECT_NE(p.parts[1].texturePath.find("b.png"), std::string::npos);
 
@@ -119,11 +119,13 @@ TEST(PuppetCompiler, RefusesBrokenDescriptionsAndLeavesNoModel) {
          "{ parts = [ { name = a, at = [0, 0], joints = [ [0, 0] ] } ], links = [ [a, 0, c, 0] ], poses = { n = {} } }",
          "unknown part"},
         {"joint out of range",
-         "{ parts = [ { name = a, at = [0, 0], joints = [ [0, 0] ] }, { name = b, at = [1.5, 0], joints = [ [1, 0] ] } ],"
+         "{ parts = [ { name = a, at = [0, 0], joints = [ [0, 0] ] }, { name = b, at = [1.5, 0], joints = [ [1, 0] ] } "
+         "],"
          " links = [ [a, 3, b, 0] ], poses = { n = {} } }",
          "joint"},
         {"joint number far beyond an int",
-         "{ parts = [ { name = a, at = [0, 0], joints = [ [0, 0] ] }, { name = b, at = [1.5, 0], joints = [ [1, 0] ] } ],"
+         "{ parts = [ { name = a, at = [0, 0], joints = [ [0, 0] ] }, { name = b, at = [1.5, 0], joints = [ [1, 0] ] } "
+         "],"
          " links = [ [a, 1e20, b, 0] ], poses = { n = {} } }",
          "whole number"},
         {"kind far beyond an int",
@@ -131,16 +133,16 @@ TEST(PuppetCompiler, RefusesBrokenDescriptionsAndLeavesNoModel) {
         {"part reached by no link",
          "{ parts = [ { name = a, at = [0, 0] }, { name = b, at = [1.5, 0] } ], poses = { n = {} } }",
          "linked to nothing"},
-        {"missing picture",
-         "{ parts = [ { name = a, svg = nothere, at = [0, 0] } ], poses = { n = {} } }", "nothere.svg"},
+        {"missing picture", "{ parts = [ { name = a, svg = nothere, at = [0, 0] } ], poses = { n = {} } }",
+         "nothere.svg"},
         {"radius not positive",
          "{ parts = [ { name = a, at = [0, 0], bound = [ [0, 0, 0, 1] ] } ], poses = { n = {} } }", "radius"},
-        {"pose names an unknown part",
-         "{ parts = [ { name = a, at = [0, 0] } ], poses = { n = { z = 10 } } }", "unknown part"},
+        {"pose names an unknown part", "{ parts = [ { name = a, at = [0, 0] } ], poses = { n = { z = 10 } } }",
+         "unknown part"},
         {"part name reaching outside the folder",
          "{ parts = [ { name = \"../a\", svg = a, at = [0, 0] } ], poses = { n = {} } }", "letters"},
-        {"pose name reaching outside the folder",
-         "{ parts = [ { name = a, at = [0, 0] } ], poses = { ../../n = {} } }", "letters"},
+        {"pose name reaching outside the folder", "{ parts = [ { name = a, at = [0, 0] } ], poses = { ../../n = {} } }",
+         "letters"},
         {"no poses", "{ parts = [ { name = a, at = [0, 0] } ] }", "poses"},
         {"not a tree", "{ parts = [ { name = a", "line"},
     };

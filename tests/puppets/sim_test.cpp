@@ -11,8 +11,10 @@ namespace {
 
 // Every number of a line, walked recursively; a non-finite float prints as null.
 void eachNumberOrNull(const Json& j, const std::function<void(bool)>& f) {
-    if (j.isNull()) f(false);
-    else if (std::holds_alternative<double>(j.v)) f(true);
+    if (j.isNull())
+        f(false);
+    else if (std::holds_alternative<double>(j.v))
+        f(true);
     else if (std::holds_alternative<Json::Array>(j.v))
         for (const Json& e : j.arr()) eachNumberOrNull(e, f);
     else if (const auto* o = std::get_if<Json::Object>(&j.v))

@@ -2,12 +2,12 @@
 #include "frontend/save.h"
 #include "support/support.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <array>
 #include <climits>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -51,8 +51,14 @@ TEST_F(SaveFile, LoadTakesTheBytesThatAreThere) {
         {"missing", 0, "", {0, 0, 0, 0, 0, 0}},
         {"empty", 1, "", {0, 0, 0, 0, 0, 0}},
         {"ten bytes", 1, Bytes({0x39, 0x30, 0, 0, 1, 0, 0, 0, 0x34, 0x12}), {12345, 1, 0x1234, 0, 0, 0}},
-        {"whole", 1, Bytes({1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}), {1, 2, 3, 4, 5, -1}},
-        {"longer", 1, Bytes({0x20, 0xbf, 0x02, 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9}), {180000, INT32_MIN, 0, 0, 0, 0}},
+        {"whole",
+         1,
+         Bytes({1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}),
+         {1, 2, 3, 4, 5, -1}},
+        {"longer",
+         1,
+         Bytes({0x20, 0xbf, 0x02, 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9}),
+         {180000, INT32_MIN, 0, 0, 0, 0}},
         {"a directory", 2, "", {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -96,7 +102,8 @@ TEST_F(SaveFile, AFailedWriteKeepsTheOldRecords) {
         // The temporary name is taken by something that cannot be written as a file.
         {"temporary is a directory", [](const std::string& d) { fs::create_directory(d + "/data/save.tmp"); }},
         // A planted link is not followed into another file.
-        {"temporary is a symlink", [](const std::string& d) { fs::create_symlink(d + "/outside", d + "/data/save.tmp"); }},
+        {"temporary is a symlink",
+         [](const std::string& d) { fs::create_symlink(d + "/outside", d + "/data/save.tmp"); }},
     };
     for (const Case& c : cases) {
         Put(old);

@@ -3,10 +3,10 @@
 #include "shell/video.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -82,7 +82,9 @@ TEST(PumpEvents, AltReturnSwitchesOncePerPressOfTheChord) {
         int toggles;
     } cases[] = {
         {"chord held for many drains", {{1, 0, 1}, {1, 0, 1}, {1, 0, 1}, {1, 0, 1}, {0, 0, 0}}, 1},
-        {"alt held, return tapped thrice", {{1, 0, 0}, {1, 0, 1}, {1, 0, 0}, {1, 0, 1}, {1, 0, 1}, {1, 0, 0}, {1, 0, 1}, {0, 0, 0}}, 3},
+        {"alt held, return tapped thrice",
+         {{1, 0, 0}, {1, 0, 1}, {1, 0, 0}, {1, 0, 1}, {1, 0, 1}, {1, 0, 0}, {1, 0, 1}, {0, 0, 0}},
+         3},
         {"return held, alt tapped twice", {{0, 0, 1}, {1, 0, 1}, {0, 0, 1}, {0, 1, 1}, {0, 1, 1}, {0, 0, 0}}, 2},
         {"right alt", {{0, 1, 1}, {0, 0, 0}}, 1},
         {"switching alt keys keeps the chord down", {{1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 0}}, 1},

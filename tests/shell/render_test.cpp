@@ -1,13 +1,13 @@
 // render_test.cpp -- the projection and frame transform put z = 0 on screen pixels; blend modes and helpers.
-#include "shell/input.h"
 #include "shell/render.h"
+#include "shell/input.h"
 #include "shell/video.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <chrono>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -102,8 +102,15 @@ TEST(Render, PixelSpaceDepthAndBlending) {
 
 TEST(Render, LoopResetsStateBeforeEveryFrame) {
     if (!WindowUp()) GTEST_SKIP() << "no X display for an OpenGL window: " << SDL_GetError();
-    RunOneFrame([] { RenderBlend(2); RenderDepthTest(true); RenderDepthWrite(true); RenderBindTexture(7); RenderColor(0, 0, 0, 0); },
-                [] {});
+    RunOneFrame(
+        [] {
+            RenderBlend(2);
+            RenderDepthTest(true);
+            RenderDepthWrite(true);
+            RenderBindTexture(7);
+            RenderColor(0, 0, 0, 0);
+        },
+        [] {});
     RunOneFrame([] {},
                 [] {
                     EXPECT_FALSE(glIsEnabled(GL_BLEND));

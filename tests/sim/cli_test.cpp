@@ -63,8 +63,10 @@ TEST(SimCli, AnUnreadableBitmapIsABadRead) {
     for (const Case& c : cases) {
         FixtureLevel f;
         WriteLevel(f);
-        if (c.bitmap.empty()) std::remove(f.path("data/levels/1/1.bmp").c_str());
-        else f.write("1.bmp", c.bitmap);
+        if (c.bitmap.empty())
+            std::remove(f.path("data/levels/1/1.bmp").c_str());
+        else
+            f.write("1.bmp", c.bitmap);
         SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "10"});
         EXPECT_EQ(run.status, 3) << c.what;
         ASSERT_EQ(run.lines.size(), 1u) << c.what;
@@ -104,9 +106,9 @@ TEST(SimCli, TraceLinesAndTheLastLine) {
     EXPECT_EQ(lines[2]["terrain"]["floor"].arr().size(), 60u);
     EXPECT_EQ(lines[2]["terrain"]["ceiling"].arr().size(), 60u);
     EXPECT_EQ(lines[2]["clear_times"].arr().size(), 6u);
-    for (const char* key : {"state", "level", "area", "area_count", "area_type", "elapsed_ms", "area_ms",
-                            "message_ms", "end_index", "max_enemy", "next_enemy", "zoom", "roll", "shake",
-                            "player", "enemies", "actors", "messages"})
+    for (const char* key :
+         {"state", "level", "area", "area_count", "area_type", "elapsed_ms", "area_ms", "message_ms", "end_index",
+          "max_enemy", "next_enemy", "zoom", "roll", "shake", "player", "enemies", "actors", "messages"})
         EXPECT_TRUE(lines[2].has(key)) << key;
     EXPECT_EQ(lines[2]["zoom"].num(), 40);
     // Without --trace only the last line; a trace step that divides the last tick prints it once.

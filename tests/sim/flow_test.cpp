@@ -19,16 +19,15 @@ void WriteLevel(const FixtureLevel& f, int areas, const std::string& areaText,
     }
 }
 
-void WriteInput(const std::string& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
+void WriteInput(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 TEST(SimFlow, AreaChangeRunsOneMoreTickAndKeepsTheLevelClock) {
     FixtureLevel f;
     WriteLevel(f, 2, "{ posx = 48 }");
     // Fire the main cannon to the left once: the recoil carries the cat right, to the exit.
     WriteInput(f.path("in"), "1 0 240 0\n2 0 240 1\n4 0 240 0\n");
-    SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "200", "--trace", "1", "--input", f.path("in")});
+    SimRun run =
+        RunSim({"--root", f.root(), "--level", "1", "--ticks", "200", "--trace", "1", "--input", f.path("in")});
     ASSERT_EQ(run.status, 0) << run.err;
     int changeTick = 0;
     for (const Json& j : run.all()) {
@@ -56,8 +55,8 @@ TEST(SimFlow, TimeRunsOutAtTheLimitThenClicksEndTheSequence) {
     WriteInput(f.path("in"),
                "8998 320 240 1\n8999 320 240 0\n9010 320 240 1\n9011 320 240 0\n9020 320 240 1\n9021 320 240 0\n"
                "9030 320 240 1\n9031 320 240 0\n");
-    SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "9100", "--trace", "1", "--input",
-                         f.path("in")});
+    SimRun run =
+        RunSim({"--root", f.root(), "--level", "1", "--ticks", "9100", "--trace", "1", "--input", f.path("in")});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<Json> lines = run.all();
     ASSERT_GE(lines.size(), 9031u);
@@ -72,7 +71,7 @@ TEST(SimFlow, TimeRunsOutAtTheLimitThenClicksEndTheSequence) {
     EXPECT_EQ(lines[8999]["messages"][0].str(), "あー\u3000おわった");
     // Nothing moves during the end sequence; the camera zooms and rolls.
     EXPECT_EQ(lines[9005]["elapsed_ms"].num(), 180000);
-    EXPECT_EQ(lines[9005]["zoom"].num(), 54);  // 40 + 2 per tick of the sequence
+    EXPECT_EQ(lines[9005]["zoom"].num(), 54);           // 40 + 2 per tick of the sequence
     EXPECT_EQ(lines[9010]["messages"][0].str(), "g1");  // tick 9011: the first click completes
     EXPECT_EQ(lines[9019]["messages"][0].str(), "g1");
     EXPECT_EQ(lines[9020]["messages"][0].str(), "g2");
@@ -101,8 +100,7 @@ int32_t CompleteWithStored(int32_t stored, int32_t& reported) {
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(bytes.size(), 24u);
     int32_t written = 0;
-    for (int i = 0; i < 4 && i < static_cast<int>(bytes.size()); ++i)
-        written |= int32_t(uint8_t(bytes[i])) << (8 * i);
+    for (int i = 0; i < 4 && i < static_cast<int>(bytes.size()); ++i) written |= int32_t(uint8_t(bytes[i])) << (8 * i);
     return written;
 }
 
@@ -125,13 +123,13 @@ TEST(SimFlow, ExitRules) {
         const char* area;
         bool leaves;
     } cases[] = {
-        {"{ posx = 57 }", true},                                                  // type 0
-        {"{ posx = 57, type = 1 }", true},                                        // type 1, nobody about
+        {"{ posx = 57 }", true},            // type 0
+        {"{ posx = 57, type = 1 }", true},  // type 1, nobody about
         {"{ posx = 57, type = 1, max_enemy = 0, enemies = [ { name = Mask, x = 20 } ] }", true},
         {"{ posx = 57, type = 1, max_enemy = 1, enemies = [ { name = Mask, x = 20 } ] }", false},
-        {"{ posx = 57, type = 2 }", false},                                       // never by position
+        {"{ posx = 57, type = 2 }", false},  // never by position
         {"{ posx = 57, type = -1 }", false},
-        {"{ posx = 40 }", false},                                                 // not yet at the end
+        {"{ posx = 40 }", false},  // not yet at the end
     };
     for (const Case& c : cases) {
         FixtureLevel f;
@@ -160,8 +158,8 @@ TEST(SimFlow, SameInputGivesTheSameBytes) {
     FixtureLevel f;
     WriteLevel(f, 2, "{ posx = 30, max_enemy = 2, enemies = [ { name = Mask, x = 40 }, { name = Egg, x = 45 } ] }");
     WriteInput(f.path("in"), "1 100 300 0\n10 100 300 1\n12 600 100 2\n40 600 100 0\n60 0 240 1\n61 0 240 0\n");
-    std::vector<std::string> args = {"--root", f.root(), "--level", "1", "--ticks", "300", "--trace", "7", "--input",
-                                     f.path("in"), "--terrain"};
+    std::vector<std::string> args = {"--root",  f.root(), "--level", "1",          "--ticks",  "300",
+                                     "--trace", "7",      "--input", f.path("in"), "--terrain"};
     SimRun a = RunSim(args), b = RunSim(args);
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(a.lines.size(), b.lines.size());

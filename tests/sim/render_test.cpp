@@ -58,8 +58,7 @@ TEST(SimRender, AFrameShowsTerrainCatHudAndMinimap) {
     f.write("1.area", "{ type = 2, posx = 30, messages = [ \"\x82\xcd\x82\xa2\" ] }");
     std::string shot = f.path("frame.png");
     // The X and GL libraries keep allocations until exit; leak checks belong to the headless runs.
-    SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "100", "--render", "--shot",
-                         "100:" + shot},
+    SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "100", "--render", "--shot", "100:" + shot},
                         "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"");
     ASSERT_EQ(run.status, 0) << run.err;
     Json last = run.last();
@@ -68,7 +67,8 @@ TEST(SimRender, AFrameShowsTerrainCatHudAndMinimap) {
     ASSERT_TRUE(ReadPng(shot, img));
     ASSERT_EQ(img.w, 640);
     ASSERT_EQ(img.h, 480);
-    if (const char* keep = std::getenv("ZUB_KEEP_SHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("ZUB_KEEP_SHOT"))
+        fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
 
     auto red = [](int r, int g, int b) { return r > 150 && g < 80 && b < 80; };
     auto bright = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
@@ -118,7 +118,8 @@ TEST(SimRender, CompletionFadesToWhiteWithItsWordAndClosingLine) {
     EXPECT_EQ(run.last()["state"].num(), 2);
     Image img;
     ASSERT_TRUE(ReadPng(shot, img));
-    if (const char* keep = std::getenv("ZUB_KEEP_SHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("ZUB_KEEP_SHOT"))
+        fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
     auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
     auto black = [](int r, int g, int b) { return r < 40 && g < 40 && b < 40; };
     auto whitish = [](int r, int g, int b) { return r > 120 && g > 120 && b > 120; };

@@ -48,30 +48,51 @@ struct Reader {
         return false;
     }
     void putUtf8(std::string& out, unsigned cp) {
-        if (cp < 0x80) out += char(cp);
-        else if (cp < 0x800) { out += char(0xC0 | (cp >> 6)); out += char(0x80 | (cp & 63)); }
-        else { out += char(0xE0 | (cp >> 12)); out += char(0x80 | ((cp >> 6) & 63)); out += char(0x80 | (cp & 63)); }
+        if (cp < 0x80)
+            out += char(cp);
+        else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 63));
+        } else {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 63));
+            out += char(0x80 | (cp & 63));
+        }
     }
     std::string string() {
         if (!eat('"')) fail();
         std::string out;
         while (i < s.size() && s[i] != '"') {
             char c = s[i++];
-            if (c != '\\') { out += c; continue; }
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
             if (i >= s.size()) fail();
             char e = s[i++];
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'u':
-                if (i + 4 > s.size()) fail();
-                putUtf8(out, std::stoul(s.substr(i, 4), nullptr, 16));
-                i += 4;
-                break;
-            default: out += e;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'u':
+                    if (i + 4 > s.size()) fail();
+                    putUtf8(out, std::stoul(s.substr(i, 4), nullptr, 16));
+                    i += 4;
+                    break;
+                default:
+                    out += e;
             }
         }
         if (i >= s.size()) fail();

@@ -35,8 +35,7 @@ public:
     // Writes any file under the root, making its folders.
     void writeFile(const std::string& relative, const std::string& bytes) const;
     // Writes an area bitmap: open rows from ceiling[c] to floor[c] in each column.
-    void writeBitmap(int area, const std::vector<int>& floor, const std::vector<int>& ceiling,
-                     int height) const;
+    void writeBitmap(int area, const std::vector<int>& floor, const std::vector<int>& ceiling, int height) const;
     // A flat tunnel of `width` columns, open from row 10 to row 30 of 40.
     void writeFlatBitmap(int area, int width) const;
     std::string path(const std::string& relative) const { return root_ + "/" + relative; }

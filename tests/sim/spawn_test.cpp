@@ -22,8 +22,9 @@ std::vector<Json> Enemies(const Json& line) {
 
 TEST(SimSpawn, AtMostMaxEnemyAliveAndOneEntryPerTick) {
     FixtureLevel f;
-    WriteLevel(f, "{ type = 2, max_enemy = 2, enemies = [ { name = Mask, x = 10 }, { name = Knight, x = 12 },"
-                  " { name = Pot, x = 14 }, { name = Clay, x = 16 }, { name = Imo, x = 18 } ] }");
+    WriteLevel(f,
+               "{ type = 2, max_enemy = 2, enemies = [ { name = Mask, x = 10 }, { name = Knight, x = 12 },"
+               " { name = Pot, x = 14 }, { name = Clay, x = 16 }, { name = Imo, x = 18 } ] }");
     SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "5", "--trace", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<Json> lines = run.all();
@@ -91,8 +92,10 @@ TEST(SimSpawn, PositionsAreClampedAndDefaultsTakenFromTheClampedColumn) {
 TEST(SimSpawn, EntriesThatCannotEnterAreUsedUp) {
     FixtureLevel f;
     // No x, x unreadable, an unknown name, a lower-case name, no name: each skipped in its own tick.
-    WriteLevel(f, "{ type = 2, max_enemy = 5, enemies = [ { name = Mask }, { name = Mask, x = abc },"
-                  " { name = Dragon, x = 5 }, { name = zeda, x = 5 }, { x = 5 }, { name = Stump, x = 30, life = 2, scale = 2 } ] }");
+    WriteLevel(f,
+               "{ type = 2, max_enemy = 5, enemies = [ { name = Mask }, { name = Mask, x = abc },"
+               " { name = Dragon, x = 5 }, { name = zeda, x = 5 }, { x = 5 }, { name = Stump, x = 30, life = 2, scale "
+               "= 2 } ] }");
     SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "6", "--trace", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<Json> lines = run.all();
@@ -109,10 +112,10 @@ TEST(SimSpawn, PlayerStartDefaultsAndClampedColumn) {
         const char* area;
         double x, y;
     } cases[] = {
-        {"{ type = 2 }", 2, 20},               // posx 2, halfway between floor 30 and ceiling 10
+        {"{ type = 2 }", 2, 20},  // posx 2, halfway between floor 30 and ceiling 10
         {"{ type = 2, posx = 30, posy = 15 }", 30, 15},
-        {"{ type = 2, posx = -40 }", -40, 20},   // column clamped to 0 for the default y
-        {"{ type = 2, posx = 5000 }", 5000, 20}, // clamped to the last column
+        {"{ type = 2, posx = -40 }", -40, 20},    // column clamped to 0 for the default y
+        {"{ type = 2, posx = 5000 }", 5000, 20},  // clamped to the last column
     };
     for (const Case& c : cases) {
         FixtureLevel f;

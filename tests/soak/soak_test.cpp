@@ -48,8 +48,8 @@ std::string WithoutMeasures(std::string line) {
 TEST(Soak, ShortRunKeepsItsMemoryAndRepeatsItself) {
     if (!BuiltLevels(1, 2)) GTEST_SKIP() << "levels 1 and 2 are not built under " ZUB_RUN_DIR "/data";
     RunDir dir;
-    const std::vector<std::string> args = {"--root", dir.root.string(), "--levels", "1-2", "--repeat", "3",
-                                           "--ticks", "300", "--autopilot"};
+    const std::vector<std::string> args = {"--root", dir.root.string(), "--levels", "1-2",        "--repeat",
+                                           "3",      "--ticks",         "300",      "--autopilot"};
     SimRun a = RunSim(args), b = RunSim(args);
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
@@ -97,9 +97,15 @@ TEST(Soak, EveryLevelPlaysThreeThousandTicks) {
 
 TEST(Soak, CommandLinesThatCannotRun) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--levels", "3-2"},          {"--levels", "x"},         {"--levels", "1-"},
-        {"--levels", ""},             {"--levels", "1-2-3"},     {"--level", "1", "--levels", "1-2"},
-        {"--level", "1", "--repeat", "2"}, {"--levels", "1-2", "--repeat", "0"}, {"--levels", "1", "--repeat", "x"},
+        {"--levels", "3-2"},
+        {"--levels", "x"},
+        {"--levels", "1-"},
+        {"--levels", ""},
+        {"--levels", "1-2-3"},
+        {"--level", "1", "--levels", "1-2"},
+        {"--level", "1", "--repeat", "2"},
+        {"--levels", "1-2", "--repeat", "0"},
+        {"--levels", "1", "--repeat", "x"},
     };
     for (const auto& args : cases) {
         SimRun run = RunSim(args);

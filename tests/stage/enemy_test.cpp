@@ -2,9 +2,9 @@
 #include "actors/factory.h"
 #include "actors/player.h"
 #include "actors/puppet_enemy.h"
-#include "stage/terrain.h"
 #include "sim/sim_support.h"
 #include "stage/stage.h"
+#include "stage/terrain.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,7 +23,7 @@ protected:
         f_ = std::make_unique<FixtureLevel>();
         f_->writeFile("data/puppets/t/0.model", "{ parts = [ \"a.part\" ] }");
         f_->writeFile("data/puppets/t/a.part",
-                  "{ bound = [ { x = 0, y = 0, r = 0.5, kind = 0 }, { x = 3, y = 0, r = 0.25, kind = 1 } ] }");
+                      "{ bound = [ { x = 0, y = 0, r = 0.5, kind = 0 }, { x = 3, y = 0, r = 0.25, kind = 1 } ] }");
         f_->writeFile("data/puppets/t/a.pose", "{}");
         ASSERT_EQ(chdir(f_->root().c_str()), 0);
     }
@@ -45,8 +45,8 @@ protected:
 };
 
 TEST_F(EnemyTest, EveryTypeNameOfTheTableAndNothingElse) {
-    const char* names[] = {"Zeda", "Mask", "Knight", "Naganeko", "Pot", "Stump", "Clay", "Egg",
-                           "HornetBoss", "Imo", "Bubble", "SplitBubble", "Hornet", "Pinoko", "LastBoss"};
+    const char* names[] = {"Zeda",       "Mask", "Knight", "Naganeko",    "Pot",    "Stump",  "Clay",    "Egg",
+                           "HornetBoss", "Imo",  "Bubble", "SplitBubble", "Hornet", "Pinoko", "LastBoss"};
     for (const char* name : names) {
         std::unique_ptr<Actor> a(CreateActor(name));
         ASSERT_TRUE(a) << name;

@@ -1,10 +1,10 @@
 // stage_test.cpp -- the stage driven in-process where a test must reach into it: carried life, removal, clearing.
+#include "stage/stage.h"
 #include "actors/effects.h"
 #include "actors/puppet_enemy.h"
 #include "shell/input.h"
 #include "sim/sim_support.h"
 #include "stage/message.h"
-#include "stage/stage.h"
 #include "stage/terrain.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +56,10 @@ protected:
         f_->write("msg", msg);
         if (!lost) f_->write("level", "{ area = 1 }");
         Start("{ type = 0, posx = 10, scale = " + std::to_string(scale) + " }");
-        if (lost) stage.player->life = 0;
-        else ToTheExit();
+        if (lost)
+            stage.player->life = 0;
+        else
+            ToTheExit();
         Idle();
         ASSERT_EQ(stage.state, lost ? GameOver : Complete);
     }
@@ -87,8 +89,9 @@ TEST_F(StageTest, LifeIsCarriedIntoTheNextAreaAndNeverNegative) {
 }
 
 TEST_F(StageTest, ARemovedEnemyMakesRoomInTheSameTick) {
-    Start("{ type = 2, posx = 10, max_enemy = 2, enemies = [ { name = Mask, x = 20 }, "
-          "{ name = Knight, x = 25 }, { name = Pot, x = 30 } ] }");
+    Start(
+        "{ type = 2, posx = 10, max_enemy = 2, enemies = [ { name = Mask, x = 20 }, "
+        "{ name = Knight, x = 25 }, { name = Pot, x = 30 } ] }");
     UpdateStage();
     ASSERT_EQ(CountEnemies(), 2);
     EXPECT_EQ(stage.next_enemy, 2u);
@@ -219,8 +222,7 @@ TEST_F(StageTest, ClosingLinesComeOnePerClickThenTheStageEnds) {
             Click();
             ASSERT_EQ(stage.state, c.lost ? GameOver : Complete) << c.msg;
             // An empty line still uses its click: the window is left empty.
-            EXPECT_EQ(stage.messages, line.empty() ? std::deque<std::u16string>{}
-                                                   : std::deque<std::u16string>{line})
+            EXPECT_EQ(stage.messages, line.empty() ? std::deque<std::u16string>{} : std::deque<std::u16string>{line})
                 << c.msg;
             for (int i = 0; i < 150; ++i) Idle();  // nothing moves on without a click
             EXPECT_EQ(stage.messages.size(), line.empty() ? 0u : 1u) << c.msg;
@@ -240,11 +242,9 @@ TEST_F(StageTest, TimeRunningOutAroundAnAreaChange) {
         bool atExit;
         int area, elapsedAfter, state;
     } cases[] = {
-        {179940, true, 2, 179980, Playing},
-        {179960, true, 2, 180000, GameOver},
+        {179940, true, 2, 179980, Playing},   {179960, true, 2, 180000, GameOver},
         {179980, true, 2, 180020, GameOver},  // the exit is tested before the clock
-        {179980, false, 1, 180000, GameOver},
-        {179960, false, 1, 179980, Playing},
+        {179980, false, 1, 180000, GameOver}, {179960, false, 1, 179980, Playing},
     };
     for (const Case& c : cases) {
         Start("{ type = 0, posx = 10 }");

@@ -5,19 +5,19 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -72,8 +72,8 @@ bool StartXvfb(Display& display) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // dup2 clears close-on-exec
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
+                                     "1024x768x24", "-nolisten",  "tcp", "-noreset"};
     auto argv = Pointers(args);
     pid_t pid;
     int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
@@ -273,8 +273,8 @@ bool FullScreenWindowShown(const std::string& display) {
     if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && !found; ++i) {
             XWindowAttributes a;
-            if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable &&
-                a.width == screenW && a.height == screenH)
+            if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable && a.width == screenW &&
+                a.height == screenH)
                 found = true;
         }
         if (children) XFree(children);

@@ -1,8 +1,8 @@
 // support.h -- helpers for tests that run the game as a process on a private X display.
 #pragma once
+#include <sys/types.h>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 

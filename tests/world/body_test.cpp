@@ -1,12 +1,11 @@
 // body_test.cpp -- the shared generator and the soft-body operations.
-#include "world_fixture.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include "world_fixture.h"
 
 using namespace world_test;
 
-TEST(GameRandom, FollowsItsRecurrenceFromSeedOne)
-{
+TEST(GameRandom, FollowsItsRecurrenceFromSeedOne) {
     GameRandomState = 1;
     EXPECT_EQ(GameRandom(), 16807);
     EXPECT_EQ(GameRandom(), 282475249);
@@ -24,8 +23,7 @@ TEST(GameRandom, FollowsItsRecurrenceFromSeedOne)
     EXPECT_EQ(r, NextRandom(-5));
 }
 
-TEST(SoftBody, BuiltAtRestWithTenLinks)
-{
+TEST(SoftBody, BuiltAtRestWithTenLinks) {
     const SoftBody b(1.15f, 0.75f, -0.1f, 0.0f);
     ASSERT_EQ(b.points.size(), 5u);
     ASSERT_EQ(b.links.size(), 10u);
@@ -45,8 +43,7 @@ TEST(SoftBody, BuiltAtRestWithTenLinks)
     EXPECT_FLOAT_EQ(b.links[0].rest, 2.3f);
 }
 
-TEST(SoftBody, RelaxRestoresLengthsAndSurvivesCoincidentPoints)
-{
+TEST(SoftBody, RelaxRestoresLengthsAndSurvivesCoincidentPoints) {
     SoftBody b(1, 1, 0, 0);
     b.points[1].x += 0.5f;
     relaxLink(b, b.links[0]);
@@ -60,8 +57,7 @@ TEST(SoftBody, RelaxRestoresLengthsAndSurvivesCoincidentPoints)
     EXPECT_NEAR(std::fabs(z.points[1].x - z.points[0].x), 2.0f, 1e-3);  // the nudge is not exact near x = -1
 }
 
-TEST(SoftBody, PushMoveTwistSpin)
-{
+TEST(SoftBody, PushMoveTwistSpin) {
     SoftBody b(1, 1, 0, 0);
     pushBody(b, {0.5f, 0});
     EXPECT_EQ(b.points[4].x, 0.5f);
@@ -80,22 +76,21 @@ TEST(SoftBody, PushMoveTwistSpin)
     // s < 0: p0 toward p1, then p1 toward p2, p2 toward p3, p3 toward the new p0.
     SoftBody s(1, 1, 0, 0);
     spinBody(s, -0.5f);
-    EXPECT_FLOAT_EQ(s.points[0].x, 0.0f);    // halfway from (-1,-1) to (1,-1)
-    EXPECT_FLOAT_EQ(s.points[1].x, 0.0f);    // halfway from (1,-1) to (-1,1)
+    EXPECT_FLOAT_EQ(s.points[0].x, 0.0f);  // halfway from (-1,-1) to (1,-1)
+    EXPECT_FLOAT_EQ(s.points[1].x, 0.0f);  // halfway from (1,-1) to (-1,1)
     EXPECT_FLOAT_EQ(s.points[1].y, 0.0f);
-    EXPECT_FLOAT_EQ(s.points[2].x, 0.0f);    // halfway from (-1,1) to (1,1)
-    EXPECT_FLOAT_EQ(s.points[3].x, 0.5f);    // halfway from (1,1) to new p0 (0,-1)
+    EXPECT_FLOAT_EQ(s.points[2].x, 0.0f);  // halfway from (-1,1) to (1,1)
+    EXPECT_FLOAT_EQ(s.points[3].x, 0.5f);  // halfway from (1,1) to new p0 (0,-1)
     EXPECT_FLOAT_EQ(s.points[3].y, 0.0f);
     SoftBody r(1, 1, 0, 0);
     spinBody(r, 0.5f);
-    EXPECT_FLOAT_EQ(r.points[3].x, 0.0f);    // toward p2
-    EXPECT_FLOAT_EQ(r.points[0].x, -0.5f);   // toward the new p3
+    EXPECT_FLOAT_EQ(r.points[3].x, 0.0f);   // toward p2
+    EXPECT_FLOAT_EQ(r.points[0].x, -0.5f);  // toward the new p3
     EXPECT_EQ(r.points[4].x, 0.0f);
 }
 
 // Ten draws for a body, the first of each pair moving y.
-TEST(SoftBody, JitterDrawsTwicePerPointYFirst)
-{
+TEST(SoftBody, JitterDrawsTwicePerPointYFirst) {
     SoftBody b(1, 1, 0, 0);
     GameRandomState = 1;
     jitterBody(b, 0.01f);
@@ -108,8 +103,7 @@ TEST(SoftBody, JitterDrawsTwicePerPointYFirst)
     EXPECT_EQ(b.points[0].x, -1.0f + (-0.01f + 2.0f * 0.01f * r2));
 }
 
-TEST(SoftBody, StepWithTerrainRestsOnTheFloorAndKeepsInside)
-{
+TEST(SoftBody, StepWithTerrainRestsOnTheFloorAndKeepsInside) {
     const Terrain t = FlatTerrain(30, 2, 20);
     SoftBody b(1, 1, 0, 0);
     moveBody(b, {15, 10});
@@ -120,7 +114,7 @@ TEST(SoftBody, StepWithTerrainRestsOnTheFloorAndKeepsInside)
     }
     EXPECT_NE(mask & (1u << 2), 0u);  // bottom corners on the floor
     EXPECT_NE(mask & (1u << 3), 0u);
-    EXPECT_EQ(mask & 1u, 0u);         // top corner in the air
+    EXPECT_EQ(mask & 1u, 0u);  // top corner in the air
     EXPECT_NEAR(b.points[2].y, 20.0f, 0.05f);
     EXPECT_NEAR(b.points[0].y, 18.0f, 0.05f);
 
@@ -135,8 +129,7 @@ TEST(SoftBody, StepWithTerrainRestsOnTheFloorAndKeepsInside)
     }
 }
 
-TEST(SoftBody, StepFreeKeepsVelocityScaledByKeep)
-{
+TEST(SoftBody, StepFreeKeepsVelocityScaledByKeep) {
     SoftBody b(1, 1, 0, 0);
     pushBody(b, {0.2f, 0});
     stepFree(b, 0.5f);

@@ -1,28 +1,23 @@
 // contact_test.cpp -- the pass over the actor list: gravity, terrain, walls, pairs by side, updates, removal.
 #include "actors/contact.h"
-#include "world_fixture.h"
 #include <gtest/gtest.h>
+#include "world_fixture.h"
 
 using namespace world_test;
 
 namespace {
 
-HitCircle Circle(float x, float y, float r, int hard = 0)
-{
-    return HitCircle{x, y, r, 0, 0, hard};
-}
+HitCircle Circle(float x, float y, float r, int hard = 0) { return HitCircle{x, y, r, 0, 0, hard}; }
 
 struct ContactPass : ::testing::Test {
     Terrain terrain = FlatTerrain(40, 2, 30);  // open between rows 2 and 30, walls at x = 0 and 38
     std::vector<std::unique_ptr<Actor>> actors;
-    Recorder* Add(int id, int32_t kind, int32_t mask, std::vector<HitCircle> cs)
-    {
+    Recorder* Add(int id, int32_t kind, int32_t mask, std::vector<HitCircle> cs) {
         auto* r = new Recorder(id, kind, mask, std::move(cs));
         actors.emplace_back(r);
         return r;
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         ResetWorld();
         Recorder::touchLog.clear();
     }
@@ -30,8 +25,7 @@ struct ContactPass : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ContactPass, GravityTerrainAndWalls)
-{
+TEST_F(ContactPass, GravityTerrainAndWalls) {
     Recorder* air = Add(1, 0, 0, {Circle(10, 15, 1)});
     Recorder* floored = Add(2, 0, 0, {Circle(10, 29.2f, 1)});
     Recorder* roofed = Add(3, 0, 0, {Circle(10, 2.5f, 1)});
@@ -60,8 +54,7 @@ TEST_F(ContactPass, GravityTerrainAndWalls)
 }
 
 // Enemies never meet enemies; an enemy and a player-side actor both get touch, the earlier first.
-TEST_F(ContactPass, PairsFollowTheSideBits)
-{
+TEST_F(ContactPass, PairsFollowTheSideBits) {
     Recorder* enemyA = Add(1, SIDE_ENEMY, 5, {Circle(10, 10, 1)});
     Recorder* enemyB = Add(2, SIDE_ENEMY, 5, {Circle(10.5f, 10, 1)});
     Recorder* shot = Add(3, SIDE_PLAYER, SIDE_ENEMY, {Circle(11, 10, 0.5f)});
@@ -77,8 +70,7 @@ TEST_F(ContactPass, PairsFollowTheSideBits)
     EXPECT_EQ(Recorder::touchLog, (std::vector<int>{1, 3, 1, 5, 2, 3, 2, 5}));
 }
 
-TEST_F(ContactPass, EveryOverlappingCirclePairIsTouched)
-{
+TEST_F(ContactPass, EveryOverlappingCirclePairIsTouched) {
     Recorder* enemy = Add(1, SIDE_ENEMY, 5, {Circle(10, 10, 1), Circle(10, 11, 1), Circle(30, 10, 1)});
     Recorder* shot = Add(2, SIDE_PLAYER, SIDE_ENEMY, {Circle(10, 10.5f, 0.5f)});
     RunContactPass(actors, terrain);
@@ -86,8 +78,7 @@ TEST_F(ContactPass, EveryOverlappingCirclePairIsTouched)
     EXPECT_EQ(shot->touchedBy.size(), 2u);
 }
 
-TEST_F(ContactPass, ActorsAppendedInUpdateRunTheSameTickAndTheDeadGo)
-{
+TEST_F(ContactPass, ActorsAppendedInUpdateRunTheSameTickAndTheDeadGo) {
     Recorder* first = Add(1, 0, 0, {});
     first->spawnInto = &actors;
     Add(2, 0, 0, {})->alive = false;

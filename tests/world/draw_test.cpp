@@ -1,18 +1,18 @@
 // draw_test.cpp -- the tunnel, the exit glow, the cat, a shot and the effects drawn in a real window.
-#include "actors/player.h"
-#include "actors/shot.h"
-#include "world_fixture.h"
-#include "gfx/texture.h"
-#include "gfx/video_hooks.h"
-#include "shell/render.h"
-#include "shell/video.h"
-#include "tools/puppet-view/png_write.h"
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "actors/player.h"
+#include "actors/shot.h"
+#include "gfx/texture.h"
+#include "gfx/video_hooks.h"
+#include "shell/render.h"
+#include "shell/video.h"
+#include "tools/puppet-view/png_write.h"
+#include "world_fixture.h"
 
 using namespace world_test;
 
@@ -28,9 +28,8 @@ constexpr float kCameraX = 48, kCameraY = 15;
 
 // One window for the suite; textures come from the built data directory when there is one.
 class WorldDraw : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite()
-    {
+protected:
+    static void SetUpTestSuite() {
         why_ = "no X display (run under xvfb-run)";
         if (!std::getenv("DISPLAY")) return;
         if (SDL_Init(SDL_INIT_VIDEO) < 0) {
@@ -45,15 +44,13 @@ class WorldDraw : public ::testing::Test {
         window_ = SDL_GetVideoSurface() != nullptr;
         if (!window_) why_ = std::string("no OpenGL window: ") + SDL_GetError();
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         if (window_) DeleteTextures();
         SDL_Quit();
         window_ = false;
         if (!home_.empty()) std::filesystem::current_path(home_);
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!window_) GTEST_SKIP() << why_;
         ResetWorld();
         PixelMap map(64, 32);
@@ -63,8 +60,7 @@ class WorldDraw : public ::testing::Test {
 
     // The main loop's frame transform (z = 0 one unit per pixel), then the camera.
     template <class Draw>
-    void frame(Draw draw)
-    {
+    void frame(Draw draw) {
         RenderDepthWrite(true);
         glClearDepth(1);
         RenderClear(0.2f, 0.2f, 0.2f);
@@ -79,8 +75,7 @@ class WorldDraw : public ::testing::Test {
         glPopMatrix();
         glFinish();
     }
-    static Rgb pixelAt(float wx, float wy)
-    {
+    static Rgb pixelAt(float wx, float wy) {
         const int x = static_cast<int>(320 + (wx - kCameraX) * kScale);
         const int y = static_cast<int>(240 + (wy - kCameraY) * kScale);
         unsigned char c[4] = {};
@@ -88,10 +83,8 @@ class WorldDraw : public ::testing::Test {
         return {c[0], c[1], c[2]};
     }
     // Set ZUB_WORLD_SHOTS to a folder to keep the frames for a look.
-    static void keep(const char* name)
-    {
-        if (const char* dir = std::getenv("ZUB_WORLD_SHOTS"))
-            WriteFramePng(std::string(dir) + "/" + name + ".png");
+    static void keep(const char* name) {
+        if (const char* dir = std::getenv("ZUB_WORLD_SHOTS")) WriteFramePng(std::string(dir) + "/" + name + ".png");
     }
 
     Terrain terrain;
@@ -100,15 +93,11 @@ class WorldDraw : public ::testing::Test {
     static inline std::filesystem::path home_;
 };
 
-bool IsClear(Rgb c)
-{
-    return std::abs(c.r - 51) <= 2 && std::abs(c.g - 51) <= 2 && std::abs(c.b - 51) <= 2;
-}
+bool IsClear(Rgb c) { return std::abs(c.r - 51) <= 2 && std::abs(c.g - 51) <= 2 && std::abs(c.b - 51) <= 2; }
 
 }  // namespace
 
-TEST_F(WorldDraw, TunnelFacesAndExitGlow)
-{
+TEST_F(WorldDraw, TunnelFacesAndExitGlow) {
     frame([&] { DrawTerrain(terrain); });
     keep("terrain");
     const Rgb open = pixelAt(40, 15);
@@ -119,15 +108,17 @@ TEST_F(WorldDraw, TunnelFacesAndExitGlow)
     // Deeper into the rock the face fades toward black.
     EXPECT_LT(pixelAt(40.5f, terrain.floor[40] + 4.0f).sum(), pixelAt(40.5f, terrain.floor[40] + 0.6f).sum() / 2);
 
-    frame([&] { DrawTerrain(terrain); DrawExitGlow(terrain); });
+    frame([&] {
+        DrawTerrain(terrain);
+        DrawExitGlow(terrain);
+    });
     keep("exit_glow");
     const Rgb nearEnd = pixelAt(61.5f, 15), farFromEnd = pixelAt(53.5f, 15);
     EXPECT_GT(nearEnd.sum(), farFromEnd.sum() + 150);
     EXPECT_GT(farFromEnd.sum(), open.sum());
 }
 
-TEST_F(WorldDraw, CatShotAndEffects)
-{
+TEST_F(WorldDraw, CatShotAndEffects) {
     GameTerrain = terrain;
     PlayerCat cat;
     cat.placeAt({44, 18});

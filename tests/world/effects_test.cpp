@@ -1,13 +1,12 @@
 // effects_test.cpp -- the effect pools: draws per spawn, full pools, lifetimes.
-#include "world_fixture.h"
 #include <gtest/gtest.h>
+#include "world_fixture.h"
 
 using namespace world_test;
 
 namespace {
 
-int32_t AfterDraws(int32_t s, int n)
-{
+int32_t AfterDraws(int32_t s, int n) {
     for (int i = 0; i < n; ++i) s = NextRandom(s);
     return s;
 }
@@ -15,8 +14,7 @@ int32_t AfterDraws(int32_t s, int n)
 }  // namespace
 
 // Three draws to aim each particle, seven more for each one that finds a slot.
-TEST(Effects, BurstDrawCounts)
-{
+TEST(Effects, BurstDrawCounts) {
     const struct {
         const char* name;
         Vec2 v;
@@ -50,8 +48,7 @@ TEST(Effects, BurstDrawCounts)
 }
 
 // The values of one particle follow its draws in order.
-TEST(Effects, ParticleTakesItsValuesFromTheDrawsInOrder)
-{
+TEST(Effects, ParticleTakesItsValuesFromTheDrawsInOrder) {
     ResetWorld();
     spawnBurst({2, 0}, 1, {10, 5}, smokePool, 0.0f, 1.0f);
     float r[10];
@@ -73,8 +70,7 @@ TEST(Effects, ParticleTakesItsValuesFromTheDrawsInOrder)
     EXPECT_EQ(p.depth, -1.0f);
 }
 
-TEST(Effects, FullPoolsDropSpawns)
-{
+TEST(Effects, FullPoolsDropSpawns) {
     ResetWorld();
     for (int i = 0; i < 35; ++i) spawnPopText(u"ド", {float(i), 0}, 1, 1, 1, 1);
     int texts = 0;
@@ -94,8 +90,7 @@ TEST(Effects, FullPoolsDropSpawns)
     for (const ShineSlot& s : shinePool.slots) EXPECT_FALSE(s.active);
 }
 
-TEST(Effects, LifetimesAndDrawsPerStep)
-{
+TEST(Effects, LifetimesAndDrawsPerStep) {
     ResetWorld();
     GameTerrain = FlatTerrain(40, 2, 30);
     spawnBurst({0, 0}, 2, {20, 10}, smokePool, 0, 0.5f);
@@ -114,6 +109,6 @@ TEST(Effects, LifetimesAndDrawsPerStep)
     }
     EXPECT_EQ(particleTicks, 40);  // gone on the 41st step
     EXPECT_EQ(textTicks, 40);
-    EXPECT_EQ(shineTicks, 9);      // gone on the 10th
+    EXPECT_EQ(shineTicks, 9);  // gone on the 10th
     GameTerrain = Terrain{};
 }

@@ -1,15 +1,15 @@
 // player_test.cpp -- the cat: firing both cannons from the mouse history, overheat, hits and the guard.
-#include "actors/contact.h"
 #include "actors/player.h"
-#include "actors/shot.h"
-#include "shell/input.h"
-#include "stage/stage.h"
-#include "world_fixture.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
+#include "actors/contact.h"
+#include "actors/shot.h"
+#include "shell/input.h"
+#include "stage/stage.h"
+#include "world_fixture.h"
 
 using namespace world_test;
 
@@ -21,8 +21,7 @@ constexpr uint32_t RIGHT = 1u << MOUSE_RIGHT;
 struct PlayerTest : ::testing::Test {
     PlayerCat* cat = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ResetWorld();
         GameTerrain = FlatTerrain(100, 5, 40);
         stage.actors.clear();
@@ -34,21 +33,18 @@ struct PlayerTest : ::testing::Test {
         cat->placeAt({50, 30});
         PushActor(cat);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         stage.actors.clear();
         stage.player = nullptr;
         GameTerrain = Terrain{};
     }
-    int Shots() const
-    {
+    int Shots() const {
         int n = 0;
         for (auto& a : stage.actors) n += dynamic_cast<Shot*>(a.get()) != nullptr;
         return n;
     }
     // One tick of the cat alone with the mouse aimed right of the centre.
-    bool Tick(uint32_t buttons)
-    {
+    bool Tick(uint32_t buttons) {
         const int before = Shots();
         PushMouseSample(560, 240, buttons);
         cat->update();
@@ -59,8 +55,7 @@ struct PlayerTest : ::testing::Test {
 }  // namespace
 
 // Holding fires once; a new press fires only once the cooldown is below 0 (51 ticks after).
-TEST_F(PlayerTest, MainCannonFiresOncePerPressAfterItsCooldown)
-{
+TEST_F(PlayerTest, MainCannonFiresOncePerPressAfterItsCooldown) {
     std::vector<int> fired;
     for (int tick = 1; tick <= 120; ++tick) {
         uint32_t buttons = 0;
@@ -78,8 +73,7 @@ TEST_F(PlayerTest, MainCannonFiresOncePerPressAfterItsCooldown)
     EXPECT_EQ(shot->mask, SIDE_ENEMY);
 }
 
-TEST_F(PlayerTest, PressExactlyWhenTheCooldownRunsOut)
-{
+TEST_F(PlayerTest, PressExactlyWhenTheCooldownRunsOut) {
     std::vector<int> fired;
     for (int tick = 1; tick <= 60; ++tick) {
         const bool down = tick == 1 || tick == 51 || tick == 53;
@@ -89,8 +83,7 @@ TEST_F(PlayerTest, PressExactlyWhenTheCooldownRunsOut)
 }
 
 // Every fourth tick while held; the eighth shot of a burst (tick 29) overheats, 51 ticks of lock.
-TEST_F(PlayerTest, RapidCannonOverheatsOnTheEighthShot)
-{
+TEST_F(PlayerTest, RapidCannonOverheatsOnTheEighthShot) {
     std::vector<int> fired;
     for (int tick = 1; tick <= 90; ++tick) {
         if (Tick(RIGHT)) fired.push_back(tick);
@@ -108,8 +101,7 @@ TEST_F(PlayerTest, RapidCannonOverheatsOnTheEighthShot)
     EXPECT_FLOAT_EQ(shot->shotSize, 0.2f);
 }
 
-TEST_F(PlayerTest, BothCannonsInOneTickMainFirst)
-{
+TEST_F(PlayerTest, BothCannonsInOneTickMainFirst) {
     ASSERT_TRUE(Tick(LEFT | RIGHT));
     ASSERT_EQ(stage.actors.size(), 3u);
     EXPECT_EQ(static_cast<Shot*>(stage.actors[1].get())->shotSize, 0.5f);
@@ -119,8 +111,7 @@ TEST_F(PlayerTest, BothCannonsInOneTickMainFirst)
 // The draws of a firing tick, in order: the main shot's jitter (ten) and its twenty
 // puffs (ten each), then the rapid shot's jitter, five puffs and one draw for its
 // speed. Shots leave along the aim at 0.8 (main) and 0.6 + 0.1 r (rapid).
-TEST_F(PlayerTest, FiringDrawsAndShotSpeeds)
-{
+TEST_F(PlayerTest, FiringDrawsAndShotSpeeds) {
     const struct {
         const char* name;
         uint32_t buttons;
@@ -151,15 +142,13 @@ TEST_F(PlayerTest, FiringDrawsAndShotSpeeds)
         if (c.buttons & LEFT) expected.push_back(0.8f);
         if (c.buttons & RIGHT) expected.push_back(0.6f + 0.1f * (static_cast<float>(speedDraw) / 2147483648.0f));
         ASSERT_EQ(speeds.size(), expected.size()) << c.name;
-        for (size_t i = 0; i < speeds.size(); ++i)
-            EXPECT_NEAR(speeds[i], expected[i], 1e-5) << c.name << " shot " << i;
+        for (size_t i = 0; i < speeds.size(); ++i) EXPECT_NEAR(speeds[i], expected[i], 1e-5) << c.name << " shot " << i;
         TearDown();
     }
 }
 
 // A hard circle hurts the soft cat once, then the guard holds for 25 ticks; at most 0.1 per hit.
-TEST_F(PlayerTest, HitsAreCappedAndGuarded)
-{
+TEST_F(PlayerTest, HitsAreCappedAndGuarded) {
     const struct {
         const char* name;
         Vec2 v;
@@ -196,8 +185,7 @@ TEST_F(PlayerTest, HitsAreCappedAndGuarded)
     }
 }
 
-TEST_F(PlayerTest, GuardRunsOutAfter25Ticks)
-{
+TEST_F(PlayerTest, GuardRunsOutAfter25Ticks) {
     Recorder enemy(1, SIDE_ENEMY, 5, {HitCircle{50, 30, 1, 2, 0, 1}});
     cat->touch(0, enemy, 0);
     for (int tick = 0; tick < 24; ++tick) Tick(0);
@@ -216,8 +204,7 @@ TEST_F(PlayerTest, GuardRunsOutAfter25Ticks)
 }
 
 // Through the pass: the enemy's hard circle meets the cat, and the cat reports the hit to it.
-TEST_F(PlayerTest, EnemyContactThroughThePass)
-{
+TEST_F(PlayerTest, EnemyContactThroughThePass) {
     auto* enemy = new Recorder(1, SIDE_ENEMY, 5, {HitCircle{50, 30, 1, 0.5f, 0, 1}});
     PushActor(enemy);
     cat->refreshCircles();
@@ -230,8 +217,7 @@ TEST_F(PlayerTest, EnemyContactThroughThePass)
 }
 
 // Left alone, the cat falls, comes to rest on the floor and stays upright.
-TEST_F(PlayerTest, SettlesUprightOnTheFloor)
-{
+TEST_F(PlayerTest, SettlesUprightOnTheFloor) {
     for (int tick = 0; tick < 300; ++tick) {
         PushMouseSample(320, 240, 0);
         RunContactPass(stage.actors, GameTerrain);
@@ -250,23 +236,25 @@ namespace {
 // FNV-1a over the bytes of the floats that make up the world.
 struct Digest {
     uint64_t h = 1469598103934665603ull;
-    void add(float f)
-    {
+    void add(float f) {
         uint32_t bits;
         std::memcpy(&bits, &f, 4);
         for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xFF)) * 1099511628211ull;
     }
-    void add(const SoftBody& b)
-    {
-        for (const BodyPoint& p : b.points) { add(p.x); add(p.y); add(p.px); add(p.py); }
+    void add(const SoftBody& b) {
+        for (const BodyPoint& p : b.points) {
+            add(p.x);
+            add(p.y);
+            add(p.px);
+            add(p.py);
+        }
     }
 };
 
 }  // namespace
 
 // A scripted minute of play, twice: every float ends the same to the last bit.
-TEST_F(PlayerTest, SameInputSameWorld)
-{
+TEST_F(PlayerTest, SameInputSameWorld) {
     auto run = [&] {
         SetUp();
         uint64_t trace = 0;
@@ -282,8 +270,12 @@ TEST_F(PlayerTest, SameInputSameWorld)
             Digest d;
             d.add(cat->cat);
             d.add(cat->mainCannon);
-            for (auto& a : stage.actors) { d.add(a->centerX); d.add(a->centerY); }
-            for (const ParticleSlot& s : smokePool.slots) if (s.active) d.add(s.body);
+            for (auto& a : stage.actors) {
+                d.add(a->centerX);
+                d.add(a->centerY);
+            }
+            for (const ParticleSlot& s : smokePool.slots)
+                if (s.active) d.add(s.body);
             for (float f : GameTerrain.floor) d.add(f);
             for (float f : GameTerrain.ceiling) d.add(f);
             trace = trace * 31 + d.h;

@@ -1,17 +1,16 @@
 // shot_test.cpp -- the shot: flight, dents in floor and ceiling, bursting on soft circles, glancing off hard ones.
-#include "actors/contact.h"
 #include "actors/shot.h"
-#include "world_fixture.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include "actors/contact.h"
+#include "world_fixture.h"
 
 using namespace world_test;
 
 namespace {
 
 // A shot at (x, y) that moved by v in its last tick, circles refreshed.
-Shot* MakeShot(float x, float y, Vec2 v, float size = 0.5f)
-{
+Shot* MakeShot(float x, float y, Vec2 v, float size = 0.5f) {
     auto* s = new Shot;
     s->kind = SIDE_PLAYER;
     s->mask = SIDE_ENEMY;
@@ -25,8 +24,7 @@ Shot* MakeShot(float x, float y, Vec2 v, float size = 0.5f)
     return s;
 }
 
-bool WordActive(const char16_t* word)
-{
+bool WordActive(const char16_t* word) {
     for (const PopTextSlot& s : popTextPool.slots)
         if (s.active && std::u16string_view(s.text) == word) return true;
     return false;
@@ -38,8 +36,7 @@ struct ShotTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ShotTest, FlightKeepsSpeedAboveOneAndLosesItBelow)
-{
+TEST_F(ShotTest, FlightKeepsSpeedAboveOneAndLosesItBelow) {
     const struct {
         Vec2 v;
         float moved;
@@ -57,8 +54,7 @@ TEST_F(ShotTest, FlightKeepsSpeedAboveOneAndLosesItBelow)
 }
 
 // Dents stay two columns clear of either end; the ceiling is dug upward.
-TEST_F(ShotTest, TerrainStrikesDentExceptNearTheEnds)
-{
+TEST_F(ShotTest, TerrainStrikesDentExceptNearTheEnds) {
     const int n = 30;
     const struct {
         int column;
@@ -87,8 +83,7 @@ TEST_F(ShotTest, TerrainStrikesDentExceptNearTheEnds)
     }
 }
 
-TEST_F(ShotTest, FallingShotDentsTheFloorThroughThePass)
-{
+TEST_F(ShotTest, FallingShotDentsTheFloorThroughThePass) {
     GameTerrain = FlatTerrain(40, 2, 20);
     std::vector<std::unique_ptr<Actor>> actors;
     actors.emplace_back(MakeShot(15.5f, 18, {0, 0.6f}));
@@ -100,8 +95,7 @@ TEST_F(ShotTest, FallingShotDentsTheFloorThroughThePass)
     GameTerrain = Terrain{};
 }
 
-TEST_F(ShotTest, SoftCircleBurstsTheShotAndHurts)
-{
+TEST_F(ShotTest, SoftCircleBurstsTheShotAndHurts) {
     Recorder enemy(1, SIDE_ENEMY, 5, {HitCircle{10.3f, 10, 0.4f, 0, 0, 0}});
     enemy.guarded = true;  // a shot does not ask
     Shot* s = MakeShot(10, 10, {0.5f, 0});
@@ -119,11 +113,11 @@ TEST_F(ShotTest, SoftCircleBurstsTheShotAndHurts)
 }
 
 // Overlapping two soft circles of one enemy in one pass explodes twice and hurts twice.
-TEST_F(ShotTest, TwoSoftCirclesTwoExplosions)
-{
+TEST_F(ShotTest, TwoSoftCirclesTwoExplosions) {
     std::vector<std::unique_ptr<Actor>> actors;
     actors.emplace_back(MakeShot(10, 10, {0.5f, 0}));
-    auto* enemy = new Recorder(1, SIDE_ENEMY, 5, {HitCircle{10.3f, 10, 0.4f, 0, 0, 0}, HitCircle{10, 10.3f, 0.4f, 0, 0, 0}});
+    auto* enemy =
+        new Recorder(1, SIDE_ENEMY, 5, {HitCircle{10.3f, 10, 0.4f, 0, 0, 0}, HitCircle{10, 10.3f, 0.4f, 0, 0, 0}});
     actors.emplace_back(enemy);
     Terrain t = FlatTerrain(40, 2, 20);
     RunContactPass(actors, t);
@@ -132,8 +126,7 @@ TEST_F(ShotTest, TwoSoftCirclesTwoExplosions)
     ASSERT_EQ(actors.size(), 1u);
 }
 
-TEST_F(ShotTest, HardCircleBouncesWithASpark)
-{
+TEST_F(ShotTest, HardCircleBouncesWithASpark) {
     Recorder knight(1, SIDE_ENEMY, 5, {HitCircle{10.3f, 10, 0.4f, 0, 0, 1}});
     Shot* s = MakeShot(10, 10, {0.5f, 0});
     s->touch(0, knight, 0);
@@ -150,8 +143,7 @@ TEST_F(ShotTest, HardCircleBouncesWithASpark)
     delete s;
 }
 
-TEST_F(ShotTest, WallEndsTheShot)
-{
+TEST_F(ShotTest, WallEndsTheShot) {
     Shot* s = MakeShot(0.1f, 10, {-0.5f, 0});
     const TerrainLine left{1, 0, 0};
     s->hitWall(0, &left, 0.15f);

@@ -1,5 +1,4 @@
 // terrain_test.cpp -- the tunnel from bitmaps, its lines and fallbacks, and how pushes smooth and dig it.
-#include "world_fixture.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
@@ -8,19 +7,16 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include "world_fixture.h"
 
 using namespace world_test;
 
 namespace {
 
-float Jitter(int32_t s)
-{
-    return static_cast<float>(s) * (1.0f / 4294967296.0f);
-}
+float Jitter(int32_t s) { return static_cast<float>(s) * (1.0f / 4294967296.0f); }
 
 // Writes a 24-bit bottom-up BMP whose blue byte is odd on the marked pixels.
-void WriteBmp(const std::string& path, const PixelMap& map)
-{
+void WriteBmp(const std::string& path, const PixelMap& map) {
     const int stride = (map.width * 3 + 3) & ~3;
     const uint32_t dataSize = static_cast<uint32_t>(stride * map.height);
     std::vector<uint8_t> out(54, 0);
@@ -47,20 +43,18 @@ void WriteBmp(const std::string& path, const PixelMap& map)
         }
         out.insert(out.end(), row.begin(), row.end());
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
-                                               static_cast<std::streamsize>(out.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
-std::string TempPath(const char* name)
-{
+std::string TempPath(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::string("zub_world_") + name)).string();
 }
 
 }  // namespace
 
 // Each column draws the ceiling's jitter, then the floor's; empty columns draw nothing.
-TEST(TerrainBuild, OpeningPerColumnWithJitterFromItsOwnGenerator)
-{
+TEST(TerrainBuild, OpeningPerColumnWithJitterFromItsOwnGenerator) {
     PixelMap map(14, 20);
     for (int c = 0; c < 14; ++c) map.MarkRows(c, 4, 15);
     map.MarkRows(5, 2, 3);        // column 5: opening 2 ... 15
@@ -118,12 +112,9 @@ TEST(TerrainBuild, OpeningPerColumnWithJitterFromItsOwnGenerator)
     EXPECT_NE(again.floor[3], t.floor[3]);
 }
 
-TEST(TerrainBuild, RefusesTooNarrowOrEmptyBitmapsAndKeepsTheOldTerrain)
-{
+TEST(TerrainBuild, RefusesTooNarrowOrEmptyBitmapsAndKeepsTheOldTerrain) {
     Terrain t = FlatTerrain(20, 2, 10);
-    const struct {
-        int width, height;
-    } cases[] = {{10, 5}, {0, 5}, {11, 0}, {-3, 4}};
+    const struct { int width, height; } cases[] = {{10, 5}, {0, 5}, {11, 0}, {-3, 4}};
     for (const auto& c : cases) {
         std::vector<uint8_t> pixels(64 * 4, 0xFF);
         try {
@@ -140,8 +131,7 @@ TEST(TerrainBuild, RefusesTooNarrowOrEmptyBitmapsAndKeepsTheOldTerrain)
     EXPECT_EQ(TerrainSegments(t), 10);
 }
 
-TEST(TerrainLines, SegmentFormulasAndFallbacks)
-{
+TEST(TerrainLines, SegmentFormulasAndFallbacks) {
     Terrain t = FlatTerrain(12, 2, 10);
     t.floor[4] = 8;  // the floor falls by 2 from column 4 to 5
     t.ceiling[4] = 3;
@@ -179,8 +169,7 @@ TEST(TerrainLines, SegmentFormulasAndFallbacks)
 
 // A push on column 5 of a floor shaped around it: a column standing above both
 // neighbours gives the full smoothed push, above one half, in a pit nothing.
-TEST(TerrainStep, DiggingDependsOnTheNeighbours)
-{
+TEST(TerrainStep, DiggingDependsOnTheNeighbours) {
     const struct {
         const char* shape;
         float left, middle, right;
@@ -215,8 +204,7 @@ TEST(TerrainStep, DiggingDependsOnTheNeighbours)
     EXPECT_NEAR(t.ceiling_wear[5], -0.2f * smoothed, 1e-6);
 }
 
-TEST(TerrainStep, EndsStayAndWearIsCapped)
-{
+TEST(TerrainStep, EndsStayAndWearIsCapped) {
     Terrain t = FlatTerrain(12, 2, 10);
     for (size_t i = 0; i < 12; ++i) {
         t.floor_push[i] = 50;
@@ -240,8 +228,7 @@ TEST(TerrainStep, EndsStayAndWearIsCapped)
 }
 
 // Through the image reader: a BMP written here and one made by ImageMagick.
-TEST(TerrainFile, ReadsBitmapsThroughTheImageReader)
-{
+TEST(TerrainFile, ReadsBitmapsThroughTheImageReader) {
     PixelMap map(16, 12);
     for (int c = 0; c < 16; ++c) map.MarkRows(c, 3 + c % 2, 9);
     const std::string path = TempPath("written.bmp");
@@ -258,10 +245,11 @@ TEST(TerrainFile, ReadsBitmapsThroughTheImageReader)
     EXPECT_EQ(kept.floor.size(), 20u);
 
     const std::string magick = TempPath("magick.bmp");
-    const std::string command = "convert -size 24x10 xc:'rgb(0,0,0)' -fill 'rgb(0,0,255)' -draw 'rectangle 0,2 23,7' "
-                                "-type TrueColor BMP3:" + magick + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "ImageMagick's convert is not available";
+    const std::string command =
+        "convert -size 24x10 xc:'rgb(0,0,0)' -fill 'rgb(0,0,255)' -draw 'rectangle 0,2 23,7' "
+        "-type TrueColor BMP3:" +
+        magick + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "ImageMagick's convert is not available";
     Terrain t;
     BuildTerrain(magick, t);
     std::remove(magick.c_str());
@@ -274,11 +262,9 @@ TEST(TerrainFile, ReadsBitmapsThroughTheImageReader)
 
 // Every area bitmap of the built game data reads into a tunnel that is open
 // inside and closed at both ends.
-TEST(TerrainFile, GameAreasBuild)
-{
+TEST(TerrainFile, GameAreasBuild) {
     const std::filesystem::path levels = std::filesystem::path(ZUB_RUN_DIR) / "data" / "levels";
-    if (!std::filesystem::exists(levels))
-        GTEST_SKIP() << "no built data directory at " << levels;
+    if (!std::filesystem::exists(levels)) GTEST_SKIP() << "no built data directory at " << levels;
     int areas = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(levels)) {
         if (entry.path().extension() != ".bmp") continue;

@@ -40,8 +40,8 @@ const std::vector<PuppetType>& PuppetTypes() {
     return types;
 }
 
-const char* const kPictures[] = {"title.png", "ground.png", "target.png", "mes.png",   "zeda_face.png", "zeda_face3.png",
-                                 "smoke.png", "fire.png",   "ref.png",    "bl.png",    "cannon.png",    "cat.png"};
+const char* const kPictures[] = {"title.png", "ground.png", "target.png", "mes.png", "zeda_face.png", "zeda_face3.png",
+                                 "smoke.png", "fire.png",   "ref.png",    "bl.png",  "cannon.png",    "cat.png"};
 const char* const kSounds[] = {"BellI2@22wav.wav", "HitD1@22.wav", "ExplosionF@11.wav",
                                "SwordG@16.wav",    "Au00.wav",     "DamageB@11.wav"};
 const char* const kMusic[] = {"01_doukutsu.mid", "fx01.mid", "battle02.mid", "fx02.mid"};
@@ -132,7 +132,8 @@ struct Checker {
     void Signature(const std::string& rel, const std::string& magic, size_t at, const char* kind) {
         std::string b;
         if (!Read(rel, b)) return;
-        if (b.size() < at + magic.size() || b.compare(at, magic.size(), magic) != 0) Report(rel, std::string("not a ") + kind);
+        if (b.size() < at + magic.size() || b.compare(at, magic.size(), magic) != 0)
+            Report(rel, std::string("not a ") + kind);
     }
 
     // A text the game converts from CP932 must convert cleanly and fit its 512-character buffer.
@@ -223,8 +224,10 @@ struct Checker {
             DataValue* const& e = enemies->at(i);
             const std::string what = "enemy " + std::to_string(i);
             const std::string& name = e->find("name")->text();
-            if (name.empty()) Report(rel, what + " has no \"name\"");
-            else if (!known.count(name)) Report(rel, what + " names the unknown type \"" + name + "\"");
+            if (name.empty())
+                Report(rel, what + " has no \"name\"");
+            else if (!known.count(name))
+                Report(rel, what + " names the unknown type \"" + name + "\"");
             float x;
             if (!Number(e->find("x"), x)) Report(rel, what + " has no \"x\" number");
         }
@@ -272,9 +275,12 @@ struct Checker {
                     joints = int(memberOf(part.slot(), "joints")->size());
                     const std::string tex = memberOf(part.slot(), "texture")->text();
                     const auto slash = partRel.rfind('/');
-                    if (tex.empty()) Report(partRel, "names no \"texture\"");
-                    else Picture(partRel.substr(0, slash + 1) + tex);
-                    if (memberOf(part.slot(), "pic_frame")->size() < 4) Report(partRel, "\"pic_frame\" has fewer than 4 corners");
+                    if (tex.empty())
+                        Report(partRel, "names no \"texture\"");
+                    else
+                        Picture(partRel.substr(0, slash + 1) + tex);
+                    if (memberOf(part.slot(), "pic_frame")->size() < 4)
+                        Report(partRel, "\"pic_frame\" has fewer than 4 corners");
                 }
                 jointCounts.push_back(joints);
             }

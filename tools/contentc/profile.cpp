@@ -11,7 +11,7 @@ struct Key {
     double x, ceiling, floor;
 };
 
-constexpr int kMinWidth = 11;     // the exit glow reaches 11 columns back from the end
+constexpr int kMinWidth = 11;  // the exit glow reaches 11 columns back from the end
 constexpr int kMaxWidth = 4096;
 constexpr int kMaxHeight = 1024;
 
@@ -55,8 +55,7 @@ bool ParseProfile(const std::string& text, AreaProfile& profile, std::string& er
             if (!(words >> profile.height) || profile.height < 3 || profile.height > kMaxHeight)
                 return fail("height must be a whole number from 3 to " + std::to_string(kMaxHeight));
         } else if (first == "wobble") {
-            if (!(words >> wobble) || wobble < 0 || wobble > 8)
-                return fail("wobble must be a number from 0 to 8");
+            if (!(words >> wobble) || wobble < 0 || wobble > 8) return fail("wobble must be a number from 0 to 8");
         } else {
             Key key{};
             std::istringstream nums(line);
@@ -140,7 +139,9 @@ std::vector<uint8_t> WriteAreaBmp(const AreaProfile& profile) {
             // blue 0x28 (even), a touch darker the deeper it lies in the rock.
             uint8_t* px = line + c * 3;
             if (open) {
-                px[0] = 0xE1; px[1] = 0xF0; px[2] = 0xFA;
+                px[0] = 0xE1;
+                px[1] = 0xF0;
+                px[2] = 0xFA;
             } else {
                 const int depth = row < profile.ceiling[c] ? profile.ceiling[c] - row : row - profile.floor[c];
                 const int shade = depth < 3 ? 0 : 12;

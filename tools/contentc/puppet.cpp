@@ -35,7 +35,7 @@ struct Bound {
 
 struct SourcePart {
     std::string name, svg;
-    float atX = 0, atY = 0;                  // body centre at rest
+    float atX = 0, atY = 0;                          // body centre at rest
     float left = 0, bottom = 0, right = 0, top = 0;  // picture rectangle (from the SVG viewBox)
     std::vector<std::array<float, 2>> joints;
     std::vector<Bound> bounds;
@@ -333,8 +333,8 @@ std::string PartFile(const SourcePart& p) {
     s += "  ],\n  bound = [\n";
     // The game doubles "r": a file radius is half the circle's.
     for (const Bound& b : p.bounds)
-        s += "    { x = " + x(b.x) + ", y = " + y(b.y) + ", r = " + Num(b.radius / 2) + ", kind = " +
-             std::to_string(b.kind) + " },\n";
+        s += "    { x = " + x(b.x) + ", y = " + y(b.y) + ", r = " + Num(b.radius / 2) +
+             ", kind = " + std::to_string(b.kind) + " },\n";
     return s + "  ],\n}\n";
 }
 
@@ -379,7 +379,8 @@ bool CompilePuppet(const std::string& sourcePath, const std::string& outDir, std
     };
 
     for (const SourcePart& p : d.parts)
-        if (!WriteFile(outDir + "/" + p.name + ".part", PartFile(p))) return fail(outDir + "/" + p.name + ".part: cannot write");
+        if (!WriteFile(outDir + "/" + p.name + ".part", PartFile(p)))
+            return fail(outDir + "/" + p.name + ".part: cannot write");
 
     // Links keep the distance their joints have in the figure as drawn.
     std::string model = "{\n  parts = [";

@@ -10,9 +10,7 @@
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsStructural(char c) {
-    return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == '=' || c == '"';
-}
+bool IsStructural(char c) { return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == '=' || c == '"'; }
 
 // A recursive checker of the strict form: objects of key = value, arrays of
 // values, quoted texts or single bare words, each followed by , or a closer.
@@ -39,10 +37,14 @@ struct Strict {
         if (i >= s.size()) return Fail("a value is missing at the end of the file");
         if (++depth > 64) return Fail("nested too deeply");
         bool ok;
-        if (s[i] == '{') ok = Object();
-        else if (s[i] == '[') ok = Array();
-        else if (s[i] == '"') ok = Quoted();
-        else ok = Word();
+        if (s[i] == '{')
+            ok = Object();
+        else if (s[i] == '[')
+            ok = Array();
+        else if (s[i] == '"')
+            ok = Quoted();
+        else
+            ok = Word();
         --depth;
         return ok;
     }
@@ -169,8 +171,8 @@ std::string CheckGameKeys(const std::string& outName, const std::string& cp932) 
     if (base == "level") return UnknownKeys(root.get(), {"area"}, "the level file");
     if (base == "msg") return UnknownKeys(root.get(), {"gameover", "complete"}, "the message file");
     if (base.size() > 5 && base.compare(base.size() - 5, 5, ".area") == 0) {
-        std::string error = UnknownKeys(root.get(), {"max_enemy", "type", "posx", "posy", "scale", "enemies", "messages"},
-                                        "the area file");
+        std::string error = UnknownKeys(
+            root.get(), {"max_enemy", "type", "posx", "posy", "scale", "enemies", "messages"}, "the area file");
         DataValue*& enemies = memberOf(root.slot(), "enemies");
         for (uint32_t i = 0; error.empty() && i < enemies->size(); ++i)
             error = UnknownKeys(enemies->at(i), {"name", "x", "y", "life", "scale"}, "enemy " + std::to_string(i));

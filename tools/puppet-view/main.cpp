@@ -35,7 +35,7 @@ const char* kUsage =
 constexpr Vec2 kScreenCentre{320, 240};
 constexpr float kMarkRadius = 0.08f;  // joints, in world units
 constexpr float kFarPicture = 2.0f;   // beyond this from the body, placement needs many frames
-constexpr int kPoseTicks = 100;  // 2 s per pose when the timer switches them
+constexpr int kPoseTicks = 100;       // 2 s per pose when the timer switches them
 constexpr float kScales[] = {1.0f, 1.5f, 2.0f, 0.5f};
 constexpr float kDepth = -1.0f;  // where enemies draw
 
@@ -89,8 +89,8 @@ void loadPuppet(bool report) {
                        static_cast<size_t>(joint) >= p.parts[part].joints.size();
             };
             if (bad(l.partA, l.jointA) || bad(l.partB, l.jointB))
-                std::fprintf(stderr, "puppet-view: link %zu names part %d joint %d and part %d joint %d; skipped\n",
-                             i, l.partA, l.jointA, l.partB, l.jointB);
+                std::fprintf(stderr, "puppet-view: link %zu names part %d joint %d and part %d joint %d; skipped\n", i,
+                             l.partA, l.jointA, l.partB, l.jointB);
         }
         for (size_t i = 0; i < p.parts.size(); ++i) {
             // Placement pulls a picture corner along lines to the four body
@@ -98,8 +98,10 @@ void loadPuppet(bool report) {
             float far = 0;
             for (const PictureCorner& c : p.parts[i].picture) far = std::max(far, std::hypot(c.x, c.y));
             if (far > kFarPicture)
-                std::fprintf(stderr, "puppet-view: part %zu's picture reaches %.1f from its body; "
-                             "it will lag behind fast motion (keep it within %.0f)\n", i, far, kFarPicture);
+                std::fprintf(stderr,
+                             "puppet-view: part %zu's picture reaches %.1f from its body; "
+                             "it will lag behind fast motion (keep it within %.0f)\n",
+                             i, far, kFarPicture);
         }
         std::printf("%s: %zu parts, %zu links\n", viewer.model.c_str(), p.parts.size(), p.links.size());
     }
@@ -210,20 +212,28 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--screenshot") screenshot = value();
-        else if (a == "--ticks") ticks = std::atoi(value().c_str());
-        else if (a == "--scale") scale = std::strtof(value().c_str(), nullptr);
-        else if (a == "--zoom") viewer.zoom = std::strtof(value().c_str(), nullptr);
-        else if (a == "--flip") flip = true;
-        else if (a == "--circles") viewer.circles = true;
+        if (a == "--screenshot")
+            screenshot = value();
+        else if (a == "--ticks")
+            ticks = std::atoi(value().c_str());
+        else if (a == "--scale")
+            scale = std::strtof(value().c_str(), nullptr);
+        else if (a == "--zoom")
+            viewer.zoom = std::strtof(value().c_str(), nullptr);
+        else if (a == "--flip")
+            flip = true;
+        else if (a == "--circles")
+            viewer.circles = true;
         else if (a == "-h" || a == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "puppet-view: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
-        } else if (viewer.model.empty()) viewer.model = gameName(a);
-        else viewer.poses.push_back(gameName(a));
+        } else if (viewer.model.empty())
+            viewer.model = gameName(a);
+        else
+            viewer.poses.push_back(gameName(a));
     }
     if (viewer.model.empty()) {
         std::fputs(kUsage, stderr);

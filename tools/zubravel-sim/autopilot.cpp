@@ -62,8 +62,8 @@ bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 struct Enemy {
     const Actor* actor = nullptr;
     Vec2 centre, velocity;
-    Vec2 point;            // its nearest soft circle (or nearest circle, or centre)
-    float distance = 0;    // from the cat to point
+    Vec2 point;          // its nearest soft circle (or nearest circle, or centre)
+    float distance = 0;  // from the cat to point
 };
 
 // Ticks until a shot fired along dir first meets a soft circle of the enemy (which

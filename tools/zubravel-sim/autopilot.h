@@ -14,12 +14,12 @@ struct AutopilotMouse {
 // What the pilot remembers between ticks. It has no randomness of its own, so the
 // same stage always gets the same answers.
 struct Autopilot {
-    int level = 0, area = 0;       // the area the memory below belongs to
-    bool leftDown = false;         // the left button as last sent
-    int mainWait = 0;              // ticks until the main cannon has surely reloaded
-    Vec2 cat;                      // the cat's position last tick
+    int level = 0, area = 0;  // the area the memory below belongs to
+    bool leftDown = false;    // the left button as last sent
+    int mainWait = 0;         // ticks until the main cannon has surely reloaded
+    Vec2 cat;                 // the cat's position last tick
     bool haveCat = false;
-    std::vector<Vec2> enemies;     // enemy centres last tick, to tell how they move
+    std::vector<Vec2> enemies;  // enemy centres last tick, to tell how they move
 };
 
 // The mouse for the coming tick, decided from the stage as it stands after the

@@ -42,27 +42,44 @@ const char* TypeName(const Actor& a) {
 
 void PutActor(std::string& out, const Actor& a) {
     out += "{";
-    Key(out, "type"); out += JsonString(TypeName(a)); out += ",";
-    Key(out, "kind"); PutInt(out, a.kind); out += ",";
-    Key(out, "mask"); PutInt(out, a.mask); out += ",";
-    Key(out, "life"); PutFloat(out, a.life); out += ",";
-    Key(out, "x"); PutFloat(out, a.centerX); out += ",";
-    Key(out, "y"); PutFloat(out, a.centerY); out += ",";
-    Key(out, "circles"); out += "[";
+    Key(out, "type");
+    out += JsonString(TypeName(a));
+    out += ",";
+    Key(out, "kind");
+    PutInt(out, a.kind);
+    out += ",";
+    Key(out, "mask");
+    PutInt(out, a.mask);
+    out += ",";
+    Key(out, "life");
+    PutFloat(out, a.life);
+    out += ",";
+    Key(out, "x");
+    PutFloat(out, a.centerX);
+    out += ",";
+    Key(out, "y");
+    PutFloat(out, a.centerY);
+    out += ",";
+    Key(out, "circles");
+    out += "[";
     for (size_t i = 0; i < a.circles.size(); ++i) {
         const HitCircle& c = a.circles[i];
         if (i) out += ",";
         out += "[";
-        PutFloat(out, c.x); out += ",";
-        PutFloat(out, c.y); out += ",";
-        PutFloat(out, c.radius); out += ",";
+        PutFloat(out, c.x);
+        out += ",";
+        PutFloat(out, c.y);
+        out += ",";
+        PutFloat(out, c.radius);
+        out += ",";
         PutInt(out, c.hard);
         out += "]";
     }
     out += "]";
     if (auto* e = dynamic_cast<const PuppetEnemy*>(&a)) {
         out += ",";
-        Key(out, "opacity"); PutFloat(out, e->opacity);
+        Key(out, "opacity");
+        PutFloat(out, e->opacity);
     }
     out += "}";
 }
@@ -82,19 +99,29 @@ std::string JsonString(const std::string& s) {
     std::string out = "\"";
     for (unsigned char ch : s) {
         switch (ch) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (ch < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-                out += buf;
-            } else {
-                out += static_cast<char>(ch);
-            }
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (ch < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(ch);
+                }
         }
     }
     out += "\"";
@@ -105,40 +132,79 @@ std::string StateLine(int tick, const StateLineExtras& extras) {
     std::string out;
     out.reserve(4096);
     out += "{";
-    Key(out, "tick"); PutInt(out, tick); out += ",";
-    Key(out, "state"); PutInt(out, stage.state); out += ",";
-    Key(out, "level"); PutInt(out, stage.level); out += ",";
-    Key(out, "area"); PutInt(out, stage.area_index); out += ",";
-    Key(out, "area_count"); PutInt(out, stage.area_count); out += ",";
-    Key(out, "area_type"); PutInt(out, stage.area_type); out += ",";
-    Key(out, "elapsed_ms"); PutInt(out, stage.elapsed_ms); out += ",";
-    Key(out, "area_ms"); PutInt(out, stage.area_ms); out += ",";
-    Key(out, "message_ms"); PutInt(out, stage.message_ms); out += ",";
-    Key(out, "end_index"); PutInt(out, stage.end_index); out += ",";
-    Key(out, "max_enemy"); PutInt(out, stage.max_enemy); out += ",";
-    Key(out, "next_enemy"); PutInt(out, stage.next_enemy); out += ",";
-    Key(out, "zoom"); PutFloat(out, stage.zoom); out += ",";
-    Key(out, "roll"); PutFloat(out, stage.roll); out += ",";
-    Key(out, "shake"); PutFloat(out, stage.shake); out += ",";
+    Key(out, "tick");
+    PutInt(out, tick);
+    out += ",";
+    Key(out, "state");
+    PutInt(out, stage.state);
+    out += ",";
+    Key(out, "level");
+    PutInt(out, stage.level);
+    out += ",";
+    Key(out, "area");
+    PutInt(out, stage.area_index);
+    out += ",";
+    Key(out, "area_count");
+    PutInt(out, stage.area_count);
+    out += ",";
+    Key(out, "area_type");
+    PutInt(out, stage.area_type);
+    out += ",";
+    Key(out, "elapsed_ms");
+    PutInt(out, stage.elapsed_ms);
+    out += ",";
+    Key(out, "area_ms");
+    PutInt(out, stage.area_ms);
+    out += ",";
+    Key(out, "message_ms");
+    PutInt(out, stage.message_ms);
+    out += ",";
+    Key(out, "end_index");
+    PutInt(out, stage.end_index);
+    out += ",";
+    Key(out, "max_enemy");
+    PutInt(out, stage.max_enemy);
+    out += ",";
+    Key(out, "next_enemy");
+    PutInt(out, stage.next_enemy);
+    out += ",";
+    Key(out, "zoom");
+    PutFloat(out, stage.zoom);
+    out += ",";
+    Key(out, "roll");
+    PutFloat(out, stage.roll);
+    out += ",";
+    Key(out, "shake");
+    PutFloat(out, stage.shake);
+    out += ",";
     Key(out, "player");
     if (stage.player) {
         out += "{";
-        Key(out, "x"); PutFloat(out, stage.player->centerX); out += ",";
-        Key(out, "y"); PutFloat(out, stage.player->centerY); out += ",";
-        Key(out, "life"); PutFloat(out, stage.player->life);
+        Key(out, "x");
+        PutFloat(out, stage.player->centerX);
+        out += ",";
+        Key(out, "y");
+        PutFloat(out, stage.player->centerY);
+        out += ",";
+        Key(out, "life");
+        PutFloat(out, stage.player->life);
         out += "}";
     } else {
         out += "null";
     }
     out += ",";
-    Key(out, "enemies"); PutInt(out, CountEnemies()); out += ",";
-    Key(out, "actors"); out += "[";
+    Key(out, "enemies");
+    PutInt(out, CountEnemies());
+    out += ",";
+    Key(out, "actors");
+    out += "[";
     for (size_t i = 0; i < stage.actors.size(); ++i) {
         if (i) out += ",";
         PutActor(out, *stage.actors[i]);
     }
     out += "],";
-    Key(out, "messages"); out += "[";
+    Key(out, "messages");
+    out += "[";
     bool first = true;
     for (const std::u16string& m : stage.messages) {
         if (!first) out += ",";
@@ -146,7 +212,8 @@ std::string StateLine(int tick, const StateLineExtras& extras) {
         out += JsonString(Utf16ToUtf8(m));
     }
     out += "],";
-    Key(out, "clear_times"); out += "[";
+    Key(out, "clear_times");
+    out += "[";
     for (int i = 0; i < 6; ++i) {
         if (i) out += ",";
         PutInt(out, ClearTimes[i]);
@@ -154,9 +221,13 @@ std::string StateLine(int tick, const StateLineExtras& extras) {
     out += "]";
     if (extras.terrain) {
         out += ",";
-        Key(out, "terrain"); out += "{";
-        Key(out, "floor"); PutFloats(out, GameTerrain.floor); out += ",";
-        Key(out, "ceiling"); PutFloats(out, GameTerrain.ceiling);
+        Key(out, "terrain");
+        out += "{";
+        Key(out, "floor");
+        PutFloats(out, GameTerrain.floor);
+        out += ",";
+        Key(out, "ceiling");
+        PutFloats(out, GameTerrain.ceiling);
         out += "}";
     }
     if (extras.updateUs >= 0) {

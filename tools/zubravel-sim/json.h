@@ -3,9 +3,9 @@
 #include <string>
 
 struct StateLineExtras {
-    bool terrain = false;     // add the floor and ceiling profiles
-    double updateUs = -1;     // mean microseconds of UpdateStage; < 0: left out
-    double frameUs = -1;      // mean microseconds of a whole frame; < 0: left out
+    bool terrain = false;  // add the floor and ceiling profiles
+    double updateUs = -1;  // mean microseconds of UpdateStage; < 0: left out
+    double frameUs = -1;   // mean microseconds of a whole frame; < 0: left out
 };
 
 // The stage, the actors, the message queue and ClearTimes as one JSON object (no newline).

@@ -59,8 +59,8 @@ bool ReadInput(const std::string& file, std::vector<InputLine>& lines, std::stri
             return false;
         }
         std::string rest;
-        if (!(fields >> line.x >> line.y >> buttons) || (fields >> rest) || tick < 1 ||
-            tick > 0x7fffffff || buttons < 0 || buttons > 3) {
+        if (!(fields >> line.x >> line.y >> buttons) || (fields >> rest) || tick < 1 || tick > 0x7fffffff ||
+            buttons < 0 || buttons > 3) {
             error = "input line " + std::to_string(number) + ": expected TICK X Y BUTTONS";
             return false;
         }
@@ -191,8 +191,8 @@ int RunLevel(const SimOptions& options, int level, const InputSource& input) {
         }
     } catch (const std::exception& e) {
         bool badRead = IsBadRead(e);
-        std::cout << "{\"error\":" << JsonString(badRead ? "bad read" : e.what()) << ",\"tick\":" << tick
-                  << "}\n" << std::flush;
+        std::cout << "{\"error\":" << JsonString(badRead ? "bad read" : e.what()) << ",\"tick\":" << tick << "}\n"
+                  << std::flush;
         return badRead ? 3 : 1;
     }
     extras.updateUs = update.mean();

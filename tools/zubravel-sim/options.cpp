@@ -37,15 +37,39 @@ struct OptionEntry {
 };
 
 const OptionEntry kOptions[] = {
-    {"--root", true, [](const char* v, SimOptions& o) { o.root = v; return !o.root.empty(); }},
+    {"--root", true,
+     [](const char* v, SimOptions& o) {
+         o.root = v;
+         return !o.root.empty();
+     }},
     {"--level", true, [](const char* v, SimOptions& o) { return ParseInt(v, INT_MIN, INT_MAX, o.level); }},
     {"--ticks", true, [](const char* v, SimOptions& o) { return ParseInt(v, 1, INT_MAX, o.ticks); }},
-    {"--input", true, [](const char* v, SimOptions& o) { o.inputFile = v; return !o.inputFile.empty(); }},
-    {"--autopilot", false, [](const char*, SimOptions& o) { o.autopilot = true; return true; }},
+    {"--input", true,
+     [](const char* v, SimOptions& o) {
+         o.inputFile = v;
+         return !o.inputFile.empty();
+     }},
+    {"--autopilot", false,
+     [](const char*, SimOptions& o) {
+         o.autopilot = true;
+         return true;
+     }},
     {"--trace", true, [](const char* v, SimOptions& o) { return ParseInt(v, 1, INT_MAX, o.trace); }},
-    {"--terrain", false, [](const char*, SimOptions& o) { o.terrain = true; return true; }},
-    {"--save", false, [](const char*, SimOptions& o) { o.save = true; return true; }},
-    {"--render", false, [](const char*, SimOptions& o) { o.render = true; return true; }},
+    {"--terrain", false,
+     [](const char*, SimOptions& o) {
+         o.terrain = true;
+         return true;
+     }},
+    {"--save", false,
+     [](const char*, SimOptions& o) {
+         o.save = true;
+         return true;
+     }},
+    {"--render", false,
+     [](const char*, SimOptions& o) {
+         o.render = true;
+         return true;
+     }},
     {"--shot", true, [](const char* v, SimOptions& o) { return ParseShot(v, o); }},
     {"--levels", true, [](const char* v, SimOptions& o) { return o.soak = ParseLevelRange(v, o); }},
     {"--repeat", true, [](const char* v, SimOptions& o) { return ParseInt(v, 1, INT_MAX, o.repeat); }},

@@ -9,19 +9,19 @@ struct ShotRequest {
 };
 
 struct SimOptions {
-    std::string root;           // --root: run in this directory, as the game would
-    int level = 0;              // --level (required unless --levels)
+    std::string root;                   // --root: run in this directory, as the game would
+    int level = 0;                      // --level (required unless --levels)
     int levelFirst = 0, levelLast = 0;  // --levels A-B: play A to B in turn
-    int repeat = 1;             // --repeat N: play the --levels run N times over
-    bool soak = false;          // --levels given
-    int ticks = 3000;           // --ticks
-    std::string inputFile;      // --input
-    bool autopilot = false;     // --autopilot: the built-in player moves the mouse instead
-    int trace = 0;              // --trace K: a line every K ticks (0: only the last)
-    bool terrain = false;       // --terrain
-    bool save = false;          // --save
-    bool render = false;        // --render
-    std::vector<ShotRequest> shots;  // --shot TICK:FILE.png
+    int repeat = 1;                     // --repeat N: play the --levels run N times over
+    bool soak = false;                  // --levels given
+    int ticks = 3000;                   // --ticks
+    std::string inputFile;              // --input
+    bool autopilot = false;             // --autopilot: the built-in player moves the mouse instead
+    int trace = 0;                      // --trace K: a line every K ticks (0: only the last)
+    bool terrain = false;               // --terrain
+    bool save = false;                  // --save
+    bool render = false;                // --render
+    std::vector<ShotRequest> shots;     // --shot TICK:FILE.png
 };
 
 // Fills options from argv; false with a message in error when the line is not usable.

@@ -24,8 +24,8 @@ bool WriteFramePng(const std::string& fileName) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     // OpenGL rows run bottom-up.
     for (int y = h - 1; y >= 0; --y) png_write_row(png, pixels.data() + static_cast<size_t>(y) * w * 3);
