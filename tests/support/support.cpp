@@ -101,9 +101,9 @@ bool StartXvfb(Display& display) {
         return false;
     }
     display.pid = pid;
-    // Appending rather than ":" + substr(...) sidesteps a false -Wrestrict in GCC 12.
-    display.name = ":";
-    display.name += number.substr(0, number.find('\n'));
+    // Built in place: assigning a literal first trips a false -Wrestrict in GCC 12.
+    display.name.assign(number, 0, number.find('\n'));
+    display.name.insert(display.name.begin(), ':');
     return true;
 }
 
