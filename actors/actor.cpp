@@ -1,24 +1,7 @@
-// actor.cpp -- the shared random generator and the soft-body mass-spring model.
+// actor.cpp -- the soft-body mass-spring model: points and links of the puppet's kind, stepped against the terrain.
 #include "actors/actor.h"
-#include <GL/gl.h>
 #include <cmath>
-#include "shell/render.h"
-#include "stage/terrain.h"
-
-int32_t GameRandomState = 1;
-
-int32_t NextRandomState(int32_t s) {
-    // Product and sum wrap at 32 bits; done unsigned so the wrap is defined.
-    const uint32_t next = static_cast<uint32_t>(s) * 16807u + static_cast<uint32_t>(s / 127773);
-    return static_cast<int32_t>(next & 0x7FFFFFFFu);
-}
-
-int32_t GameRandom() {
-    GameRandomState = NextRandomState(GameRandomState);
-    return GameRandomState;
-}
-
-float random01() { return static_cast<float>(GameRandom()) * (1.0f / 2147483648.0f); }
+#include "world/terrain.h"
 
 SoftBody::SoftBody(float w, float h, float ex, float ey) { buildBody(*this, w, h, ex, ey); }
 
@@ -37,37 +20,12 @@ void buildBody(SoftBody& body, float w, float h, float ex, float ey) {
 }
 
 void relaxLink(SoftBody& body, const BodyLink& link) {
-    BodyPoint& a = body.points[link.a];
-    BodyPoint& b = body.points[link.b];
-    float dx = b.x - a.x, dy = b.y - a.y;
-    float d = std::sqrt(dx * dx + dy * dy);
-    if (d == 0.0f) {
-        // Coincident points have no direction: nudge one apart instead of dividing by zero.
-        a.x += 0.0001f;
-        d = 0.0001f;
-        dx = b.x - a.x;
-        dy = b.y - a.y;
-    }
-    const float ux = dx / d, uy = dy / d;
-    const float c = (link.rest - d) * 0.5f;
-    a.x -= ux * c;
-    a.y -= uy * c;
-    b.x += ux * c;
-    b.y += uy * c;
+    // Half from each end; coincident points are nudged apart along x at link.a.
+    stick(body.points[link.b], body.points[link.a], link.rest, 0.5f, 0.5f);
 }
 
 void relaxAll(SoftBody& body) {
     for (const BodyLink& link : body.links) relaxLink(body, link);
-}
-
-// Position Verlet: the point carries `keep` of this tick's travel into the next.
-static void verletStep(BodyPoint& p, float keep) {
-    const float nx = p.x + keep * (p.x - p.px);
-    const float ny = p.y + keep * (p.y - p.py);
-    p.px = p.x;
-    p.py = p.y;
-    p.x = nx;
-    p.y = ny;
 }
 
 uint32_t stepWithTerrain(SoftBody& body, const Terrain& terrain, float keep) {
@@ -83,7 +41,7 @@ uint32_t stepWithTerrain(SoftBody& body, const Terrain& terrain, float keep) {
         if (hf < 0.0f) {
             p.x += f.a * -hf;
             p.y += f.b * -hf;
-            p.x = (p.x + p.px) * 0.5f;  // ground friction halves this tick's horizontal travel
+            p.x = (p.x + p.oldX) * 0.5f;  // ground friction halves this tick's horizontal travel
             mask |= 1u << i;
         }
         const TerrainLine c = CeilingLine(ColumnOf(p.x), terrain);
@@ -93,7 +51,7 @@ uint32_t stepWithTerrain(SoftBody& body, const Terrain& terrain, float keep) {
             p.y += c.b * -hc;
         }
 
-        verletStep(p, keep);
+        inertia(p, keep);
     }
     relaxAll(body);
     relaxAll(body);
@@ -101,7 +59,7 @@ uint32_t stepWithTerrain(SoftBody& body, const Terrain& terrain, float keep) {
 }
 
 void stepFree(SoftBody& body, float keep) {
-    for (BodyPoint& p : body.points) verletStep(p, keep);
+    for (BodyPoint& p : body.points) inertia(p, keep);
     relaxAll(body);
     relaxAll(body);
 }
@@ -117,8 +75,8 @@ void moveBody(SoftBody& body, Vec2 v) {
     for (BodyPoint& p : body.points) {
         p.x += v.x;
         p.y += v.y;
-        p.px += v.x;
-        p.py += v.y;
+        p.oldX += v.x;
+        p.oldY += v.y;
     }
 }
 
@@ -163,16 +121,4 @@ void spinBody(SoftBody& body, float s) {
         lerpInto(p[1], p[0], t);
         lerpInto(p[0], p[3], t);
     }
-}
-
-void drawBodyQuad(const SoftBody& body, float depth) {
-    static constexpr float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    RenderDepthWrite(false);
-    RenderDepthTest(true);
-    glBegin(GL_TRIANGLE_STRIP);
-    for (int i = 0; i < 4; ++i) {
-        glTexCoord2f(uv[i][0], uv[i][1]);
-        glVertex3f(body.points[i].x, body.points[i].y, depth);
-    }
-    glEnd();
 }

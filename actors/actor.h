@@ -1,26 +1,19 @@
-// actor.h -- the game-object family: the common record and its virtual operations, soft bodies, the shared random generator.
+// actor.h -- the game-object family: the common record and its virtual operations, and soft bodies.
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "puppet/puppet.h"
 #include "shell/vec2.h"
+#include "world/random.h"
 
-struct Terrain;      // stage/terrain.h
-struct TerrainLine;  // stage/terrain.h
+struct Terrain;      // world/terrain.h
+struct TerrainLine;  // world/terrain.h
 
 // Side bits: kind says what an actor is, mask what it reacts to.
 constexpr int32_t SIDE_PLAYER = 4;  // the cat and its shots
 constexpr int32_t SIDE_ENEMY = 8;
-
-// The one generator of actors and effects: 1 at start, never reseeded. The
-// order of draws within a tick is part of the game's behaviour.
-extern int32_t GameRandomState;
-// The recurrence of this generator and of the terrain's own:
-// (s * 16807 + s / 127773) & 0x7FFFFFFF, product and sum wrapping at 32 bits.
-int32_t NextRandomState(int32_t s);
-// Advances GameRandomState by the recurrence and returns it.
-int32_t GameRandom();
-// A draw scaled by 2^-31: [0, 1).
-float random01();
+// What enemies react to: the cat's side, and the lowest bit, which no actor's kind carries.
+constexpr int32_t kEnemyMask = SIDE_PLAYER | 1;
 
 struct HitCircle {
     float x = 0, y = 0;
@@ -70,10 +63,9 @@ struct Actor {
     virtual void refreshCircles() {}
 };
 
-// A point of a soft body; velocity is (x - px, y - py).
-struct BodyPoint {
-    float x = 0, y = 0, px = 0, py = 0;
-};
+// A point of a soft body is a puppet's point: velocity is (x - oldX, y - oldY),
+// and links are held by the puppet's stick.
+using BodyPoint = VerletPoint;
 
 // A distance constraint between two points (indices into points).
 struct BodyLink {

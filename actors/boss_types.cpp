@@ -1,7 +1,8 @@
 // boss_types.cpp -- the hornet queen's circling drag and the last boss's walk and summons.
 #include "actors/boss_types.h"
 
-#include "stage/stage.h"
+#include "actors/factory.h"
+#include "world/world.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -37,7 +38,7 @@ void LastBoss::everyFrame() {
 }
 
 static void SummonIfRoom(CycleEnemy& e) {
-    if (CountEnemies() < LAST_BOSS_CROWD) SummonFromBoss(static_cast<LastBoss&>(e));
+    if (WorldEnemyCount() < LAST_BOSS_CROWD) SummonFromBoss(static_cast<LastBoss&>(e));
 }
 
 static const CycleRow kLastBossCycle[] = {
@@ -47,8 +48,15 @@ static const CycleRow kLastBossCycle[] = {
 
 std::span<const CycleRow> LastBoss::cycleTable() const { return kLastBossCycle; }
 
+CycleTables LastBoss::tables() {
+    static const std::span<const CycleRow> all[] = {kLastBossCycle};
+    return all;
+}
+
 // The eight kinds of summons, picked by std::rand() mod 8.
-static const char* const kSummons[8] = {"Hornet", "Pot", "HornetBoss", "Pinoko", "Clay", "Mask", "Egg", "Bubble"};
+static const char* const kSummons[8] = {actor_name::Hornet, actor_name::Pot,   actor_name::HornetBoss,
+                                        actor_name::Pinoko, actor_name::Clay,  actor_name::Mask,
+                                        actor_name::Egg,    actor_name::Bubble};
 
 void SummonFromBoss(LastBoss& boss) {
     // The game's own generator stays untouched: summons draw from the C library's.
@@ -60,6 +68,6 @@ void SummonFromBoss(LastBoss& boss) {
         const VerletPoint& j = parts[LAST_BOSS_MOUTH_PART].joints[0];
         mouth = Vec2{j.x, j.y};
     }
-    SpawnChild(kSummons[r % 8], SIDE_ENEMY, SIDE_PLAYER | 1, 0.2f * boss.puppet.scale, mouth,
+    SpawnChild(kSummons[r % 8], SIDE_ENEMY, kEnemyMask, 0.2f * boss.puppet.scale, mouth,
                Vec2{0.1f * FacingSign(boss.puppet), 0.0f}, 0.2f);
 }

@@ -17,6 +17,7 @@ protected:
 // than 20 enemies are about.
 class LastBoss : public CycleEnemy {
 public:
+    static CycleTables tables();
     void push(Vec2 v) override;
 
 protected:

@@ -2,7 +2,7 @@
 #include "actors/contact.h"
 #include <cmath>
 #include "actors/actor.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
 namespace {
 

@@ -1,12 +1,8 @@
-// effects.cpp -- spawning, stepping and drawing of the smoke, fire, spark and word pools.
+// effects.cpp -- spawning and stepping of the smoke, fire, spark and word pools.
 #include "actors/effects.h"
-#include <GL/gl.h>
-#include <string_view>
 #include "audio/audio.h"
-#include "gfx/text.h"
-#include "gfx/texture.h"
-#include "shell/render.h"
-#include "stage/terrain.h"
+#include "world/assets.h"
+#include "world/terrain.h"
 
 ParticlePool smokePool;
 ParticlePool firePool;
@@ -66,7 +62,7 @@ void spawnPopText(const char16_t* text, Vec2 p, float size, float red, float gre
 }
 
 void spawnShine(Vec2 p, Vec2 d, float size) {
-    PlaySound("data\\ms\\SwordG@16.wav");
+    PlaySound(kSoundClash);
     for (ShineSlot& slot : shinePool.slots) {
         if (slot.active) continue;
         const Vec2 dir = Normalize(d) * (size * 0.1f);
@@ -124,66 +120,4 @@ void ClearEffects() {
     for (ParticleSlot& slot : firePool.slots) slot.active = false;
     for (ShineSlot& slot : shinePool.slots) slot.active = false;
     for (PopTextSlot& slot : popTextPool.slots) slot.active = false;
-}
-
-namespace {
-
-void drawParticles(const ParticlePool& pool, const char* texture, int blend, bool ownDepth) {
-    RenderBlend(blend);
-    BindTexture(LoadTexture(texture));
-    for (const ParticleSlot& slot : pool.slots) {
-        if (!slot.active) continue;
-        RenderColor(slot.red, slot.green, slot.blue, slot.alpha < 1.0f ? slot.alpha : 1.0f);
-        drawBodyQuad(slot.body, ownDepth ? slot.depth : -1.0f);
-    }
-}
-
-}  // namespace
-
-void drawSmoke() { drawParticles(smokePool, "data\\smoke.png", 1, true); }
-
-void drawFire() { drawParticles(firePool, "data\\fire.png", 2, false); }
-
-void drawShines() {
-    RenderBlend(2);
-    BindTexture(LoadTexture("data\\ref.png"));
-    for (const ShineSlot& s : shinePool.slots) {
-        if (!s.active) continue;
-        const float k = s.alpha * s.size;
-        const Vec2 o = Normalize(Vec2{-s.dy, s.dx}) * k;
-        glBegin(GL_TRIANGLE_FAN);
-        glColor4f(0.5f, 0.5f, 1.0f, s.alpha);
-        glTexCoord2f(0.5f, 0.5f);
-        glVertex3f(s.x + s.dx, s.y + s.dy, 0.0f);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex3f(s.x + o.x, s.y + o.y, k);
-        glTexCoord2f(1.0f, 0.0f);
-        glVertex3f(s.x + o.x, s.y + o.y, -k);
-        glTexCoord2f(1.0f, 1.0f);
-        glVertex3f(s.x - o.x, s.y - o.y, -k);
-        glTexCoord2f(0.0f, 1.0f);
-        glVertex3f(s.x - o.x, s.y - o.y, k);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex3f(s.x + o.x, s.y + o.y, k);
-        glEnd();
-    }
-}
-
-void drawPopTexts() {
-    RenderBlend(2);
-    RenderDepthTest(false);
-    for (const PopTextSlot& s : popTextPool.slots) {
-        if (!s.active || s.text == nullptr) continue;
-        const float units = static_cast<float>(std::u16string_view(s.text).size());
-        SetTextSize(s.size);
-        RenderColor(s.red, s.green, s.blue, s.alpha);
-        DrawText(2, 0, TextFont, s.text, s.x - 1.0f - 0.5f * s.size * units, s.y - 1.0f - 0.5f * s.size);
-    }
-}
-
-void DrawEffects() {
-    drawSmoke();
-    drawFire();
-    drawShines();
-    drawPopTexts();
 }

@@ -2,7 +2,7 @@
 #include "actors/enemy_cycle.h"
 
 #include "actors/factory.h"
-#include "stage/stage.h"
+#include "world/world.h"
 
 #include <cmath>
 
@@ -46,8 +46,9 @@ void CycleEnemy::stepCycle() { RunCycle(*this, cycleTable()); }
 float FacingSign(const Puppet& puppet) { return (puppet.flags & Puppet::facing) ? 1.0f : -1.0f; }
 
 Vec2 PlayerCentre(const Actor& self) {
-    const Actor* p = stage.player ? stage.player : &self;
-    return Vec2{p->centerX, p->centerY};
+    Vec2 at{self.centerX, self.centerY};
+    WorldPlayerCentre(at);
+    return at;
 }
 
 void Lunge(PuppetEnemy& e, Vec2 v) { pushPuppet(e.puppet, Vec2{FacingSign(e.puppet) * v.x, v.y}); }
@@ -75,15 +76,8 @@ void RingStep(RigidQuad& frame, float d) {
 }
 
 PuppetEnemy* SpawnChild(const char* type, int32_t kind, int32_t mask, float scale, Vec2 at, Vec2 nudge, float life) {
-    Actor* child = CreateActor(type);
-    if (!child) return nullptr;
-    child->kind = kind;
-    child->mask = mask;
-    child->setSize(scale);
-    child->placeAt(at);
-    if (nudge.x != 0 || nudge.y != 0) child->move(nudge);
-    child->life = life;
-    child->update();
-    PushActor(child);
+    Actor* child =
+        EnterLevel(CreateActor(type),
+                   {.kind = kind, .mask = mask, .size = scale, .at = at, .move = nudge, .life = life, .update = true});
     return dynamic_cast<PuppetEnemy*>(child);
 }

@@ -33,11 +33,16 @@ struct CycleRow {
 // Runs the first row that serves the enemy's phase; false when none does.
 bool RunCycle(CycleEnemy& enemy, std::span<const CycleRow> rows);
 
+// Every cycle table a behaviour runs.
+using CycleTables = std::span<const std::span<const CycleRow>>;
+
 // An enemy whose update is the common frame: alive test (else fade), the
 // type's every-frame steps, one phase step, the base update.
 class CycleEnemy : public PuppetEnemy {
 public:
     void update() override;
+    // Every table the type's cycle runs (none here); the factory lists the poses they load.
+    static CycleTables tables() { return {}; }
 
 protected:
     // Default: the puppet stands (posed).
@@ -58,5 +63,5 @@ void Lunge(PuppetEnemy& enemy, Vec2 v);
 // square (index order for d >= 0, reverse order for d < 0); rolls the figure.
 void RingStep(RigidQuad& frame, float d);
 // Makes an enemy of `type` as a child of another: kind and mask, setSize, placeAt,
-// move, life, one update, PushActor. Returns it, or nullptr for an unknown type.
+// move, life, one update, into the level. Returns it, or nullptr for an unknown type.
 PuppetEnemy* SpawnChild(const char* type, int32_t kind, int32_t mask, float scale, Vec2 at, Vec2 nudge, float life);

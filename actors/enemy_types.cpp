@@ -1,8 +1,9 @@
 // enemy_types.cpp -- what each ordinary enemy does every tick: its poses, attacks and impulses.
 #include "actors/enemy_types.h"
+#include "actors/factory.h"
 
 #include "actors/effects.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
 #include <cmath>
 
@@ -48,6 +49,11 @@ void Bubble::everyFrame() {
 
 std::span<const CycleRow> Bubble::cycleTable() const { return kBubbleCycle; }
 
+CycleTables Bubble::tables() {
+    static const std::span<const CycleRow> all[] = {kBubbleCycle};
+    return all;
+}
+
 void SplitBubble::update() {
     // Sheds only while alive: counterF is the best life seen, value the next mark.
     if (life >= 0) {
@@ -56,7 +62,7 @@ void SplitBubble::update() {
             value = 0.5f * life;
         }
         if (value > life) {
-            SpawnChild("Bubble", kind, mask, 0.5f * puppet.scale, Vec2{centerX, centerY}, Vec2{},
+            SpawnChild(actor_name::Bubble, kind, mask, 0.5f * puppet.scale, Vec2{centerX, centerY}, Vec2{},
                        0.5f * std::fmax(life, 0.0f));
             value = 0.5f * life;
         }
@@ -89,6 +95,11 @@ void Hornet::everyFrame() { faceTarget(); }
 
 std::span<const CycleRow> Hornet::cycleTable() const { return kHornetCycle; }
 
+CycleTables Hornet::tables() {
+    static const std::span<const CycleRow> all[] = {kHornetCycle};
+    return all;
+}
+
 // --- Naganeko --------------------------------------------------------------
 
 static const CycleRow kNaganekoCycle[] = {
@@ -107,6 +118,11 @@ static const CycleRow kNaganekoCycle[] = {
 void Naganeko::everyFrame() { faceTarget(); }
 
 std::span<const CycleRow> Naganeko::cycleTable() const { return kNaganekoCycle; }
+
+CycleTables Naganeko::tables() {
+    static const std::span<const CycleRow> all[] = {kNaganekoCycle};
+    return all;
+}
 
 // --- Pot -------------------------------------------------------------------
 
@@ -156,6 +172,11 @@ void Mask::everyFrame() {
 
 std::span<const CycleRow> Mask::cycleTable() const { return kMaskCycle; }
 
+CycleTables Mask::tables() {
+    static const std::span<const CycleRow> all[] = {kMaskCycle};
+    return all;
+}
+
 // --- Pinoko ----------------------------------------------------------------
 
 void Pinoko::push(Vec2 v) { pushPuppet(puppet, v * 0.4f); }
@@ -196,6 +217,11 @@ void Stump::everyFrame() {
 
 std::span<const CycleRow> Stump::cycleTable() const { return kStumpCycle; }
 
+CycleTables Stump::tables() {
+    static const std::span<const CycleRow> all[] = {kStumpCycle};
+    return all;
+}
+
 // --- Clay ------------------------------------------------------------------
 
 static const CycleRow kClayCycle[] = {
@@ -213,6 +239,11 @@ bool Clay::aliveTest() { return life >= 0; }
 void Clay::everyFrame() { faceTarget(); }
 
 std::span<const CycleRow> Clay::cycleTable() const { return kClayCycle; }
+
+CycleTables Clay::tables() {
+    static const std::span<const CycleRow> all[] = {kClayCycle};
+    return all;
+}
 
 // --- Egg -------------------------------------------------------------------
 
@@ -249,6 +280,11 @@ void Egg::everyFrame() {
 
 std::span<const CycleRow> Egg::cycleTable() const { return kEggCycle; }
 
+CycleTables Egg::tables() {
+    static const std::span<const CycleRow> all[] = {kEggCycle};
+    return all;
+}
+
 // --- Imo -------------------------------------------------------------------
 
 static void Burst(CycleEnemy& e) { e.life = -1.0f; }  // no kill message: it was its own doing
@@ -282,6 +318,11 @@ void Imo::everyFrame() {
 
 std::span<const CycleRow> Imo::cycleTable() const { return kImoCycle; }
 
+CycleTables Imo::tables() {
+    static const std::span<const CycleRow> all[] = {kImoCycle};
+    return all;
+}
+
 // --- Knight ----------------------------------------------------------------
 
 static void KnightStride(CycleEnemy& e) { e.move(Vec2{0.003f * FacingSign(e.puppet), 0.0f}); }
@@ -313,6 +354,11 @@ static const CycleRow kKnightWalk[] = {
 // Walking and charging each last 300 ticks of the 600-tick counter.
 constexpr int32_t KNIGHT_HALF = 300;
 constexpr int32_t KNIGHT_PERIOD = 600;
+
+CycleTables Knight::tables() {
+    static const std::span<const CycleRow> all[] = {kKnightWalk, kKnightCharge};
+    return all;
+}
 
 bool Knight::aliveTest() { return life >= 0; }
 

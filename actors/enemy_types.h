@@ -4,6 +4,9 @@
 
 // Lunges along the floor in two poses; floats slowly in the air.
 class Bubble : public CycleEnemy {
+public:
+    static CycleTables tables();
+
 protected:
     void everyFrame() override;
     std::span<const CycleRow> cycleTable() const override;
@@ -19,6 +22,7 @@ public:
 // Flies at the player, stinger first; gravity does not reach it while alive.
 class Hornet : public CycleEnemy {
 public:
+    static CycleTables tables();
     void push(Vec2 v) override;
 
 protected:
@@ -28,6 +32,9 @@ protected:
 
 // Swipes down at a player below, or lunges sideways.
 class Naganeko : public CycleEnemy {
+public:
+    static CycleTables tables();
+
 protected:
     void everyFrame() override;
     std::span<const CycleRow> cycleTable() const override;
@@ -46,6 +53,9 @@ protected:
 
 // Winds up, then lunges jaw first.
 class Mask : public CycleEnemy {
+public:
+    static CycleTables tables();
+
 protected:
     void everyFrame() override;
     std::span<const CycleRow> cycleTable() const override;
@@ -63,6 +73,7 @@ protected:
 // Creeps close, rears up, slams down limp and gets up again.
 class Stump : public CycleEnemy {
 public:
+    static CycleTables tables();
     void push(Vec2 v) override;
 
 protected:
@@ -74,6 +85,7 @@ protected:
 // A quick one-two punch.
 class Clay : public CycleEnemy {
 public:
+    static CycleTables tables();
     void push(Vec2 v) override;
 
 protected:
@@ -84,6 +96,9 @@ protected:
 
 // Rolls through seven poses shouting, rests limp, rolls on. counter: ticks to the next rest.
 class Egg : public CycleEnemy {
+public:
+    static CycleTables tables();
+
 protected:
     bool aliveTest() override;
     void everyFrame() override;
@@ -93,6 +108,7 @@ protected:
 // Hops about; a hit lights its fuse, it shivers and bursts.
 class Imo : public CycleEnemy {
 public:
+    static CycleTables tables();
     void takeHit(Vec2 v) override;
 
 protected:
@@ -103,6 +119,9 @@ protected:
 
 // Walks for 300 ticks, charges and leaps for 300. counter: 0 ... 600.
 class Knight : public CycleEnemy {
+public:
+    static CycleTables tables();
+
 protected:
     bool aliveTest() override;
     void everyFrame() override;

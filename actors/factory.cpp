@@ -1,12 +1,12 @@
-// factory.cpp -- the one table of actor types: name, constructor, model and first pose.
+// factory.cpp -- the one table of actor types: name, constructor, model, first pose and behaviour tables.
 #include "actors/factory.h"
-
 #include "actors/boss_types.h"
 #include "actors/enemy_types.h"
 #include "actors/player.h"
 #include "actors/puppet_enemy.h"
+#include "world/world.h"
 
-#include <iterator>
+#include <algorithm>
 
 template <class T>
 PuppetEnemy* MakeEnemy(const ActorType& type) {
@@ -15,45 +15,61 @@ PuppetEnemy* MakeEnemy(const ActorType& type) {
     return enemy;
 }
 
+namespace {
+
 // The hornet queen hangs limp from her root part for her whole life: nothing poses her again.
-static PuppetEnemy* MakeHornetBoss(const ActorType& type) {
+PuppetEnemy* MakeHornetBoss(const ActorType& type) {
     PuppetEnemy* e = MakeEnemy<HornetBoss>(type);
     e->value = 0;
     e->puppet.flags &= ~Puppet::posed;
     return e;
 }
 
-static PuppetEnemy* MakeEgg(const ActorType& type) {
+PuppetEnemy* MakeEgg(const ActorType& type) {
     PuppetEnemy* e = MakeEnemy<Egg>(type);
     e->counter = 300;
     return e;
 }
 
-static PuppetEnemy* MakeSplitBubble(const ActorType& type) {
+PuppetEnemy* MakeSplitBubble(const ActorType& type) {
     PuppetEnemy* e = MakeEnemy<SplitBubble>(type);
     e->counterF = 0;
     e->value = 0;
     return e;
 }
 
+CycleTables NoTables() { return {}; }
+
+namespace an = actor_name;
+
 // Searched in order; names are matched exactly, case included.
-static const ActorType kActorTypes[] = {
-    {"Zeda", nullptr, nullptr, nullptr},
-    {"Mask", MakeEnemy<Mask>, "data\\puppets\\mask\\0.model", "data\\puppets\\mask\\normal.pose"},
-    {"Knight", MakeEnemy<Knight>, "data\\puppets\\knight\\0.model", "data\\puppets\\knight\\normal.pose"},
-    {"Naganeko", MakeEnemy<Naganeko>, "data\\puppets\\naganeko\\0.model", "data\\puppets\\naganeko\\normal.pose"},
-    {"Pot", MakeEnemy<Pot>, "data\\puppets\\pot\\0.model", "data\\puppets\\pot\\normal.pose"},
-    {"Stump", MakeEnemy<Stump>, "data\\puppets\\stump\\0.model", "data\\puppets\\stump\\normal.pose"},
-    {"Clay", MakeEnemy<Clay>, "data\\puppets\\clay\\0.model", "data\\puppets\\clay\\normal.pose"},
-    {"Egg", MakeEgg, "data\\puppets\\egg\\0.model", "data\\puppets\\egg\\0.pose"},
-    {"HornetBoss", MakeHornetBoss, "data\\puppets\\hornetboss\\0.model", "data\\puppets\\hornetboss\\0.pose"},
-    {"Imo", MakeEnemy<Imo>, "data\\puppets\\imo\\0.model", "data\\puppets\\imo\\normal.pose"},
-    {"Bubble", MakeEnemy<Bubble>, "data\\puppets\\bubble\\0.model", "data\\puppets\\bubble\\normal.pose"},
-    {"SplitBubble", MakeSplitBubble, "data\\puppets\\bubble\\0.model", "data\\puppets\\bubble\\normal.pose"},
-    {"Hornet", MakeEnemy<Hornet>, "data\\puppets\\hornet\\0.model", "data\\puppets\\hornet\\normal.pose"},
-    {"Pinoko", MakeEnemy<Pinoko>, "data\\puppets\\pinoko\\0.model", "data\\puppets\\pinoko\\normal.pose"},
-    {"LastBoss", MakeEnemy<LastBoss>, "data\\puppets\\lastboss\\0.model", "data\\puppets\\lastboss\\normal.pose"},
+const ActorType kActorTypes[] = {
+    {an::Zeda, nullptr, nullptr, nullptr, NoTables},
+    {an::Mask, MakeEnemy<Mask>, "data\\puppets\\mask\\0.model", "data\\puppets\\mask\\normal.pose", Mask::tables},
+    {an::Knight, MakeEnemy<Knight>, "data\\puppets\\knight\\0.model", "data\\puppets\\knight\\normal.pose",
+     Knight::tables},
+    {an::Naganeko, MakeEnemy<Naganeko>, "data\\puppets\\naganeko\\0.model", "data\\puppets\\naganeko\\normal.pose",
+     Naganeko::tables},
+    {an::Pot, MakeEnemy<Pot>, "data\\puppets\\pot\\0.model", "data\\puppets\\pot\\normal.pose", Pot::tables},
+    {an::Stump, MakeEnemy<Stump>, "data\\puppets\\stump\\0.model", "data\\puppets\\stump\\normal.pose", Stump::tables},
+    {an::Clay, MakeEnemy<Clay>, "data\\puppets\\clay\\0.model", "data\\puppets\\clay\\normal.pose", Clay::tables},
+    {an::Egg, MakeEgg, "data\\puppets\\egg\\0.model", "data\\puppets\\egg\\0.pose", Egg::tables},
+    {an::HornetBoss, MakeHornetBoss, "data\\puppets\\hornetboss\\0.model", "data\\puppets\\hornetboss\\0.pose",
+     HornetBoss::tables},
+    {an::Imo, MakeEnemy<Imo>, "data\\puppets\\imo\\0.model", "data\\puppets\\imo\\normal.pose", Imo::tables},
+    {an::Bubble, MakeEnemy<Bubble>, "data\\puppets\\bubble\\0.model", "data\\puppets\\bubble\\normal.pose",
+     Bubble::tables},
+    {an::SplitBubble, MakeSplitBubble, "data\\puppets\\bubble\\0.model", "data\\puppets\\bubble\\normal.pose",
+     SplitBubble::tables},
+    {an::Hornet, MakeEnemy<Hornet>, "data\\puppets\\hornet\\0.model", "data\\puppets\\hornet\\normal.pose",
+     Hornet::tables},
+    {an::Pinoko, MakeEnemy<Pinoko>, "data\\puppets\\pinoko\\0.model", "data\\puppets\\pinoko\\normal.pose",
+     Pinoko::tables},
+    {an::LastBoss, MakeEnemy<LastBoss>, "data\\puppets\\lastboss\\0.model", "data\\puppets\\lastboss\\normal.pose",
+     LastBoss::tables},
 };
+
+}  // namespace
 
 Actor* CreateActor(std::string_view typeName) {
     for (const ActorType& type : kActorTypes) {
@@ -63,5 +79,33 @@ Actor* CreateActor(std::string_view typeName) {
         if (enemy) enemy->typeName = type.name;
         return enemy;
     }
+    return nullptr;
+}
+
+std::span<const ActorType> ActorTypes() { return kActorTypes; }
+
+std::vector<std::string> PoseFilesOf(const ActorType& type) {
+    std::vector<std::string> poses;
+    auto add = [&](const char* pose) {
+        if (pose && std::find(poses.begin(), poses.end(), pose) == poses.end()) poses.emplace_back(pose);
+    };
+    add(type.firstPose);
+    for (std::span<const CycleRow> table : type.tables())
+        for (const CycleRow& row : table) add(row.pose);
+    return poses;
+}
+
+Actor* EnterLevel(Actor* actor, const Arrival& how) {
+    if (!actor) return nullptr;
+    actor->kind = how.kind;
+    actor->mask = how.mask;
+    actor->setSize(how.size);
+    actor->placeAt(how.at);
+    if (how.move.x != 0 || how.move.y != 0) actor->move(how.move);
+    if (how.push.x != 0 || how.push.y != 0) actor->push(how.push);
+    actor->life = how.life;
+    if (how.update) actor->update();
+    if (WorldPushActor(actor)) return actor;
+    delete actor;  // no level to live in
     return nullptr;
 }

@@ -1,13 +1,13 @@
 // player.cpp -- the cat: tumbling under gravity, aiming and firing both cannons, taking hits.
 #include "actors/player.h"
 #include "actors/effects.h"
+#include "actors/factory.h"
 #include "actors/shot.h"
 #include "audio/audio.h"
-#include "gfx/texture.h"
 #include "shell/input.h"
-#include "shell/render.h"
-#include "stage/stage.h"
-#include "stage/terrain.h"
+#include "world/assets.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 
@@ -38,14 +38,7 @@ void StepCannon(SoftBody& cannon, bool ready, Vec2 aim) {
 }
 
 void Fire(Vec2 from, Vec2 velocity, float size) {
-    Shot* shot = new Shot;
-    shot->placeAt(from);
-    shot->x += velocity.x;
-    shot->y += velocity.y;
-    shot->kind = SIDE_PLAYER;
-    shot->mask = SIDE_ENEMY;
-    shot->setSize(size);
-    PushActor(shot);
+    EnterLevel(new Shot, {.kind = SIDE_PLAYER, .mask = SIDE_ENEMY, .size = size, .at = from, .push = velocity});
 }
 
 }  // namespace
@@ -61,7 +54,7 @@ void PlayerCat::update() {
     relaxAll(cat);
 
     const BodyPoint& pivot = cat.points[4];
-    const float speed = Length(Vec2{pivot.x - pivot.px, pivot.y - pivot.py});
+    const float speed = Length(Vec2{pivot.x - pivot.oldX, pivot.y - pivot.oldY});
     stepWithTerrain(cat, GameTerrain, speed < 0.4f ? 0.99f : 0.8f);
 
     for (int i = 0; i < 8; ++i) {
@@ -91,7 +84,7 @@ void PlayerCat::update() {
         mainCooldown = 1.0f;
         Fire(Pivot(mainCannon), a * 0.8f, 0.5f);
         spawnPopText(u"ドオォン", Pivot(mainCannon), 1.0f, 0.5f, 0.5f, 0.5f);
-        PlaySound("data\\ms\\ExplosionF@11.wav");
+        PlaySound(kSoundMainShot);
     }
 
     if (rapidCooldown < 0.0f && overheat < 0.0f && MouseButtonAgo(MOUSE_RIGHT, 0)) {
@@ -108,7 +101,7 @@ void PlayerCat::update() {
         const float shotSpeed = 0.6f + 0.1f * random01();
         Fire(Pivot(rapidCannon), a * shotSpeed, 0.2f);
         spawnPopText(u"ド", Pivot(rapidCannon), 0.5f, 0.5f, 0.5f, 0.5f);
-        PlaySound("data\\ms\\HitD1@22.wav");
+        PlaySound(kSoundRapidShot);
     }
 
     heat -= 0.1f;
@@ -119,17 +112,6 @@ void PlayerCat::update() {
     centerY = cat.points[4].y;
     size = 4.0f;
     refreshCircles();
-}
-
-void PlayerCat::draw() {
-    RenderColor(1, 1, 1, 1);
-    RenderBlend(1);
-    BindTexture(LoadTexture("data\\cannon.png"));
-    drawBodyQuad(mainCannon, -1.0f);
-    BindTexture(LoadTexture("data\\cat.png"));
-    drawBodyQuad(cat, -1.0f);
-    BindTexture(LoadTexture("data\\cannon.png"));
-    drawBodyQuad(rapidCannon, -1.0f);
 }
 
 void PlayerCat::push(Vec2 v) {
@@ -170,8 +152,8 @@ void PlayerCat::takeHit(Vec2 v) {
     guardTimer = 25;
     spawnPopText(u"ニャピッ", Pivot(cat), 15.0f * d, 1.0f, 0.0f, 0.0f);
     move(v * 0.25f);
-    PlaySound("data\\ms\\DamageB@11.wav");
-    stage.shake_prev = 10.0f * d;
+    PlaySound(kSoundCatHurt);
+    WorldKickShake(10.0f * d);
 }
 
 void PlayerCat::placeAt(Vec2 p) {

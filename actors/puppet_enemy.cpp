@@ -2,9 +2,8 @@
 #include "actors/puppet_enemy.h"
 
 #include "actors/effects.h"
-#include "stage/message.h"
-#include "stage/stage.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 #include <cmath>
 
@@ -33,10 +32,10 @@ void PuppetEnemy::loadBody(const char* modelFile, const char* poseFile) {
 }
 
 void PuppetEnemy::faceTarget() {
-    if (!stage.player) return;
-    float px = stage.player->centerX;
+    Vec2 player;
+    if (!WorldPlayerCentre(player)) return;
     bool facingRight = (puppet.flags & Puppet::facing) != 0;
-    if ((centerX < px && !facingRight) || (centerX >= px && facingRight)) flipPuppet(puppet);
+    if ((centerX < player.x && !facingRight) || (centerX >= player.x && facingRight)) flipPuppet(puppet);
 }
 
 void PuppetEnemy::update() {
@@ -56,8 +55,6 @@ void PuppetEnemy::update() {
         attackTimer = 0;
     }
 }
-
-void PuppetEnemy::draw() { drawPuppet(puppet, depth, opacity); }
 
 void PuppetEnemy::push(Vec2 v) { pushPuppet(puppet, v); }
 
@@ -143,7 +140,7 @@ void PuppetEnemy::takeHit(Vec2 v) {
         pushPuppet(puppet, v * (0.1f * s / L));
     else
         pushPuppet(puppet, v * 0.5f);
-    if (oldLife >= 0 && life < 0) QueueMessage(std::u16string(u"げきはッ!!"));
+    if (oldLife >= 0 && life < 0) WorldQueueMessage(std::u16string(u"げきはッ!!"));
 }
 
 void PuppetEnemy::placeAt(Vec2 p) { shiftPuppet(puppet, p - Vec2{centerX, centerY}); }

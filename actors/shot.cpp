@@ -1,11 +1,9 @@
 // shot.cpp -- the cat's projectile: flight, digging the terrain, bursting on soft circles, glancing off hard ones.
 #include "actors/shot.h"
-#include <GL/gl.h>
 #include "actors/effects.h"
 #include "audio/audio.h"
-#include "gfx/texture.h"
-#include "shell/render.h"
-#include "stage/terrain.h"
+#include "world/assets.h"
+#include "world/terrain.h"
 
 Shot::Shot() { circles.push_back(HitCircle{0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 1}); }
 
@@ -26,24 +24,6 @@ void Shot::update() {
     centerY = y;
     size = shotSize;
     refreshCircles();
-}
-
-void Shot::draw() {
-    RenderColor(1, 1, 1, 1);
-    RenderBlend(1);
-    BindTexture(LoadTexture("data\\bl.png"));
-    RenderDepthWrite(false);
-    RenderDepthTest(true);
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(0, 0);
-    glVertex3f(x - shotSize, y - shotSize, -2.0f);
-    glTexCoord2f(1, 0);
-    glVertex3f(x + shotSize, y - shotSize, -2.0f);
-    glTexCoord2f(0, 1);
-    glVertex3f(x - shotSize, y + shotSize, -2.0f);
-    glTexCoord2f(1, 1);
-    glVertex3f(x + shotSize, y + shotSize, -2.0f);
-    glEnd();
 }
 
 void Shot::push(Vec2 v) {
@@ -126,7 +106,7 @@ void Shot::landedHit(Vec2 v) {
     spawnBurst(v, count, Vec2{x, y}, firePool, 1.0f, 2.0f * shotSize);
     liveness = -1.0f;
     life = -1.0f;
-    PlaySound("data\\ms\\Au00.wav");
+    PlaySound(kSoundShotHit);
 }
 
 void Shot::takeHit(Vec2 v) { life -= 0.1f * Length(v); }

@@ -4,14 +4,9 @@
 #include "shell/render.h"
 #include "stage/stage.h"
 
-#include <GL/gl.h>
-
 void StageFrame(bool draw) {
     if (draw) {
-        RenderDepthWrite(true);
-        glClearDepth(1.0);
-        glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        RenderClear(0.2f, 0.2f, 0.2f);
     }
     UpdateStage();
     if (draw) DrawStage();

@@ -10,8 +10,8 @@
 #include "shell/render.h"
 #include "shell/video.h"
 #include "stage/stage.h"
+#include "world/assets.h"
 
-#include <GL/gl.h>
 #include <SDL.h>
 
 #include <cstdint>
@@ -38,8 +38,6 @@ namespace {
 
 constexpr std::u16string_view kHeading = u"ZUBRAVEL  ずぶらべる";
 constexpr std::u16string_view kScreenSwitch = u"スクーンきりかえ";
-constexpr const char* kTitlePicture = "data\\title.png";
-constexpr const char* kBellSound = "data\\ms\\BellI2@22wav.wav";
 
 struct Colour {
     float r, g, b;
@@ -119,18 +117,8 @@ void OpenCredit(const CreditLine& line) {
 }
 
 void DrawTitlePicture() {
-    const unsigned name = LoadTexture(kTitlePicture);
-    RenderBindTexture(name);
-    glBegin(GL_TRIANGLE_STRIP);
-    RenderTexCoord(0, 0);
-    RenderVertex(64, 224, 0);
-    RenderTexCoord(1, 0);
-    RenderVertex(320, 224, 0);
-    RenderTexCoord(0, 1);
-    RenderVertex(64, 480, 0);
-    RenderTexCoord(1, 1);
-    RenderVertex(320, 480, 0);
-    glEnd();
+    BindTexture(LoadTexture(kPictureTitle));
+    RenderTexturedQuad({{64, 224}, {320, 224}, {64, 480}, {320, 480}}, 0);
 }
 
 }  // namespace
@@ -158,10 +146,7 @@ bool CreditItem(std::u16string_view text, float y) { return MenuEntry(kCreditSty
 bool ScreenSwitchItem(std::u16string_view text, float y) { return MenuEntry(kSwitchStyle, text, y); }
 
 void TitleFrame() {
-    RenderDepthWrite(true);
-    glClearDepth(1.0);
-    glClearColor(0.99f, 0.99f, 0.99f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    RenderClear(0.99f, 0.99f, 0.99f);
     RenderColor(1, 1, 1, 1);
     RenderBlend(1);
 
@@ -178,7 +163,7 @@ void TitleFrame() {
         if (ClearTimes[i] != 0) DrawShadowText(0, ClearTimeText(ClearTimes[i]), 16, y, 1, 0, 0);
     }
     if (chosen) {
-        PlaySound(kBellSound);
+        PlaySound(kSoundBell);
         StartLevel(chosen);
         stage_active = true;
     }

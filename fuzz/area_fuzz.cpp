@@ -4,7 +4,7 @@
 #include "fuzz/support.h"
 #include "shell/input.h"
 #include "stage/stage.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
 #include <unistd.h>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "gfx/texture.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
+#include "shell/render.h"
 
 #include <GL/gl.h>
 #include <fontconfig/fontconfig.h>

@@ -66,15 +66,6 @@ unsigned LoadTexture(std::string_view fileName) {
     return name;
 }
 
-void BindTexture(unsigned name) {
-    if (name == 0) {
-        glDisable(GL_TEXTURE_2D);
-        return;
-    }
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, name);
-}
-
 void ReloadTextures() {
     for (const auto& [fileName, name] : textureCache) {
         SetTextureParameters(name);

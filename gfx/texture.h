@@ -7,8 +7,7 @@
 // for byte), loading and uploading the PNG on first use. Never fails: a file
 // that gives no 24- or 32-bit pixels still gets a (empty) texture name.
 unsigned LoadTexture(std::string_view fileName);
-// Name 0 turns 2D texturing off; any other name turns it on and binds it.
-void BindTexture(unsigned name);
+// (Textures are bound with BindTexture, one of the render helpers of shell/render.h.)
 // Re-uploads every cached texture under its existing name (new GL context).
 void ReloadTextures();
 // Deletes every cached texture and empties the cache (video shut-down).

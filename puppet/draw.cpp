@@ -4,8 +4,6 @@
 #include "gfx/texture.h"
 #include "shell/render.h"
 
-#include <GL/gl.h>
-
 void drawPart(PuppetPart& part, float z, float alpha) {
     placePicture(part);
 
@@ -14,16 +12,16 @@ void drawPart(PuppetPart& part, float z, float alpha) {
     RenderDepthTest(true);
     RenderDepthWrite(false);
     RenderBlend(1);
-    RenderBindTexture(LoadTexture(part.texturePath));
+    BindTexture(LoadTexture(part.texturePath));
 
-    glBegin(GL_TRIANGLE_FAN);
+    RenderBegin(RenderShape::TriangleFan);
     RenderColor(1, 1, 1, alpha);
     for (const PictureCorner& c : part.picture) {
         RenderTexCoord(c.u, c.v);
         RenderVertex(c.x, c.y, z);
     }
     RenderColor(1, 1, 1, 1);
-    glEnd();
+    RenderEnd();
 }
 
 void drawPuppet(Puppet& puppet, float z, float alpha) {

@@ -82,6 +82,15 @@ size_t PoseCacheSize();
 
 // Pulls A and B toward the rest length; each moves by its weight times the error.
 void stick(VerletPoint& a, VerletPoint& b, float rest, float weightB, float weightA);
+// One position-Verlet step: the point carries `keep` of this tick's travel into
+// the next (puppets keep all of it; soft bodies damp it).
+inline void inertia(VerletPoint& p, float keep = 1.0f) {
+    float nx = p.x + keep * (p.x - p.oldX), ny = p.y + keep * (p.y - p.oldY);
+    p.oldX = p.x;
+    p.oldY = p.y;
+    p.x = nx;
+    p.y = ny;
+}
 // One relaxation pass over the square's four edges and two diagonals.
 void keepRigid(RigidQuad& quad);
 // keepRigid, one inertia step of the corners, keepRigid.

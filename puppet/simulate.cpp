@@ -35,14 +35,6 @@ inline void stickXY(A& a, B& b, float rest, float weightB, float weightA) {
     a.y += ny * e * weightA;
 }
 
-inline void inertia(VerletPoint& p) {
-    float nx = p.x + (p.x - p.oldX), ny = p.y + (p.y - p.oldY);
-    p.oldX = p.x;
-    p.oldY = p.y;
-    p.x = nx;
-    p.y = ny;
-}
-
 // Ties points to the body by their four stored distances each; the body's
 // total pull back is 0.5 however many points there are.
 void attachPoints(std::vector<VerletPoint>& points, const std::vector<float>& distances, RigidQuad& body) {

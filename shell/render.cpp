@@ -55,11 +55,43 @@ void RenderScale(float s) { glScalef(s, s, s); }
 void RenderScale(float sx, float sy, float sz) { glScalef(sx, sy, sz); }
 void RenderTranslate(float x, float y, float z) { glTranslatef(x, y, z); }
 
-void RenderBindTexture(unsigned name) {
+void BindTexture(unsigned name) {
     if (name == 0) {
         glDisable(GL_TEXTURE_2D);
         return;
     }
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, name);
+}
+
+void RenderBegin(RenderShape shape) {
+    switch (shape) {
+        case RenderShape::Lines:
+            glBegin(GL_LINES);
+            break;
+        case RenderShape::LineStrip:
+            glBegin(GL_LINE_STRIP);
+            break;
+        case RenderShape::TriangleStrip:
+            glBegin(GL_TRIANGLE_STRIP);
+            break;
+        case RenderShape::TriangleFan:
+            glBegin(GL_TRIANGLE_FAN);
+            break;
+    }
+}
+
+void RenderEnd() { glEnd(); }
+
+void RenderPushMatrix() { glPushMatrix(); }
+void RenderPopMatrix() { glPopMatrix(); }
+
+void RenderTexturedQuad(const Vec2 (&corners)[4], float z) {
+    static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    glBegin(GL_TRIANGLE_STRIP);
+    for (int i = 0; i < 4; ++i) {
+        glTexCoord2f(kUv[i][0], kUv[i][1]);
+        glVertex3f(corners[i].x, corners[i].y, z);
+    }
+    glEnd();
 }

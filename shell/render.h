@@ -1,5 +1,6 @@
-// render.h -- the thin render-state helpers through which every Part draws.
+// render.h -- the thin render-state helpers through which all drawing above the shell and gfx goes.
 #pragma once
+#include "shell/vec2.h"
 
 // Angles are radians, turned into degrees with 3.14159 (not a precise pi).
 void RenderClear(float r, float g, float b);
@@ -19,5 +20,17 @@ void RenderRotate(float angle, float ax, float ay, float az);
 void RenderScale(float s);
 void RenderScale(float sx, float sy, float sz);
 void RenderTranslate(float x, float y, float z);
-// Name 0 turns texturing off; any other name turns it on and binds it.
-void RenderBindTexture(unsigned name);
+// Name 0 turns texturing off; any other name turns it on and binds it. Callers
+// pass the result of LoadTexture (gfx/texture.h).
+void BindTexture(unsigned name);
+
+// The kinds of primitive a run of vertices between RenderBegin and RenderEnd makes.
+enum class RenderShape { Lines, LineStrip, TriangleStrip, TriangleFan };
+void RenderBegin(RenderShape shape);
+void RenderEnd();
+// Saves and restores the model-view transform.
+void RenderPushMatrix();
+void RenderPopMatrix();
+// A textured quadrilateral as one triangle strip at depth z: corners top-left,
+// top-right, bottom-left, bottom-right, with texture corners (0,0), (1,0), (0,1), (1,1).
+void RenderTexturedQuad(const Vec2 (&corners)[4], float z);

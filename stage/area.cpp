@@ -1,22 +1,15 @@
 // area.cpp -- the area file: the player's start, the camera scale, the exit rule and the enemies let in one per tick.
+#include <algorithm>
+#include <cmath>
 #include "actors/actor.h"
 #include "actors/effects.h"
 #include "actors/factory.h"
 #include "datatree/datatree.h"
+#include "stage/area_keys.h"
 #include "stage/stage.h"
-#include "stage/stage_files.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
-#include <algorithm>
-#include <cmath>
-
-DataValue* NewDataTree() { return new DataScalar; }
-
-DataValue* ReadDataTree(const std::string& gameName) { return ReadDataFile(gameName).release(); }
-
-// Halfway between floor and ceiling of the column under x; columns outside the
-// terrain are clamped to its edge columns.
-static float MiddleOfColumn(float x) {
+float MiddleOfColumn(float x) {
     const Terrain& t = GameTerrain;
     size_t n = std::min(t.floor.size(), t.ceiling.size());
     if (n == 0) return 0.0f;
@@ -28,58 +21,52 @@ static float MiddleOfColumn(float x) {
     return (t.floor[c] + t.ceiling[c]) / 2;
 }
 
+float ClampSpawnX(float x) {
+    float W = static_cast<float>(TerrainSegments());
+    return std::min(std::max(x, 0.0f), std::max(W - 2, 0.0f));
+}
+
+AreaSettings ReadAreaSettings(DataValue*& root) {
+    AreaSettings a;
+    for (const KeyRule<AreaSettings>& rule : kAreaKeys)
+        if (rule.read) rule.read(a, memberOf(root, rule.key));
+    return a;
+}
+
+EnemyEntry ReadEnemyEntry(DataValue* const& entry) {
+    EnemyEntry e;
+    for (const KeyRule<EnemyEntry>& rule : kEnemyKeys) rule.read(e, entry->find(rule.key));
+    return e;
+}
+
 void LoadArea(const std::string& fileName) {
-    ReplaceTree(stage.area_tree, ReadDataTree(fileName));
-    DataValue*& root = stage.area_tree;
-    readValueOr(0.0f, stage.max_enemy, memberOf(root, "max_enemy"));
+    stage.area_tree = ReadDataFile(fileName);
+    const AreaSettings area = ReadAreaSettings(stage.area_tree.slot());
+    stage.max_enemy = area.max_enemy;
     stage.next_enemy = 0;
-    readValueOr(0, stage.area_type, memberOf(root, "type"));
-    float posx = 0;
-    readValueOr(2, posx, memberOf(root, "posx"));
-    float posy = 0;
-    readValueOr(MiddleOfColumn(posx), posy, memberOf(root, "posy"));
-
-    Actor* player = CreateActor("Zeda");
-    player->kind = SIDE_PLAYER;
-    player->mask = SIDE_ENEMY;
-    player->placeAt(Vec2{posx, posy});
-    stage.player = player;
-    PushActor(player);
-
-    readValueOr(40, stage.zoom, memberOf(root, "scale"));
+    stage.area_type = area.type;
+    stage.zoom = area.scale;
+    stage.player = EnterLevel(CreateActor(actor_name::Zeda),
+                              {.kind = SIDE_PLAYER, .mask = SIDE_ENEMY, .at = Vec2{area.posx, area.posy}});
 }
 
 bool SpawnEnemy(const std::string& name, float x, float y, float life, float scale) {
-    Actor* enemy = CreateActor(name);
+    Actor* enemy = EnterLevel(
+        CreateActor(name),
+        {.kind = SIDE_ENEMY, .mask = kEnemyMask, .size = scale, .at = Vec2{x, y}, .life = life, .update = true});
     if (!enemy) return false;
-    enemy->kind = SIDE_ENEMY;
-    enemy->mask = SIDE_PLAYER | 1;
-    enemy->setSize(scale);
-    enemy->placeAt(Vec2{x, y});
-    enemy->life = life;
-    enemy->update();
-    PushActor(enemy);
     spawnPopText(u"ゴゴゴ", Vec2{x, y}, scale * 0.5f, 1.0f, 1.0f, 1.0f);
     return true;
 }
 
 void SpawnStep() {
-    if (!stage.area_tree) return;
     int alive = CountEnemies();
-    DataValue*& list = memberOf(stage.area_tree, "enemies");
+    DataValue*& list = memberOf(stage.area_tree.slot(), "enemies");
     if (alive >= stage.max_enemy || stage.next_enemy >= list->size()) return;
     DataValue* entry = list->at(stage.next_enemy);
     stage.next_enemy += 1;  // an entry that cannot enter is used up all the same
 
-    const std::string& name = entry->find("name")->text();
-    float x = NAN;
-    readValue(entry->find("x"), x);
-    if (!std::isfinite(x)) return;  // no position: a data error, skipped
-    float W = static_cast<float>(TerrainSegments());
-    x = std::min(std::max(x, 0.0f), std::max(W - 2, 0.0f));
-    float y = 0, life = 0, scale = 0;
-    readValueOr(MiddleOfColumn(x), y, entry->find("y"));
-    readValueOr(0.01f, life, entry->find("life"));
-    readValueOr(1.0f, scale, entry->find("scale"));
-    SpawnEnemy(name, x, y, life, scale);
+    EnemyEntry e = ReadEnemyEntry(entry);
+    if (!std::isfinite(e.x)) return;  // no position: a data error, skipped
+    SpawnEnemy(e.name, ClampSpawnX(e.x), e.y, e.life, e.scale);
 }

@@ -7,9 +7,9 @@
 #include "shell/render.h"
 #include "stage/message.h"
 #include "stage/stage.h"
-#include "stage/terrain.h"
+#include "world/assets.h"
+#include "world/terrain.h"
 
-#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,12 +24,12 @@ static float time_text_step = 0.2f;
 
 // An X of two segments at z = 0.
 static void DrawCross(float x, float y, float a) {
-    glBegin(GL_LINES);
+    RenderBegin(RenderShape::Lines);
     RenderVertex(x - a, y - a, 0);
     RenderVertex(x + a, y + a, 0);
     RenderVertex(x - a, y + a, 0);
     RenderVertex(x + a, y - a, 0);
-    glEnd();
+    RenderEnd();
 }
 
 static bool AreaCanBeLeft() {
@@ -38,7 +38,7 @@ static bool AreaCanBeLeft() {
 }
 
 static void DrawWorld(Vec2 mouse) {
-    glPushMatrix();
+    RenderPushMatrix();
     RenderTranslate(320, 240, 0);
     float a = (mouse.x - 320) * 0.003125f;
     float b = (mouse.y - 240) * 0.004166667f;
@@ -56,23 +56,23 @@ static void DrawWorld(Vec2 mouse) {
     if (stage.player) stage.player->draw();  // the cat over everything else
     DrawEffects();
     if (AreaCanBeLeft()) DrawExitGlow();
-    glPopMatrix();
+    RenderPopMatrix();
 }
 
 static void DrawMinimap() {
-    glPushMatrix();
+    RenderPushMatrix();
     RenderDepthWrite(false);
     RenderDepthTest(false);
-    RenderBindTexture(0);
+    BindTexture(0);
     RenderBlend(1);
-    glBegin(GL_TRIANGLE_STRIP);
+    RenderBegin(RenderShape::TriangleStrip);
     RenderColor(0, 0, 0, 0.3f);
     RenderVertex(0, 0, 0);
     RenderVertex(640, 0, 0);
     RenderColor(0, 0, 0, 0);
     RenderVertex(0, 64, 0);
     RenderVertex(640, 64, 0);
-    glEnd();
+    RenderEnd();
 
     const Terrain& t = GameTerrain;
     int W = TerrainSegments();
@@ -81,10 +81,10 @@ static void DrawMinimap() {
     RenderBlend(2);
     RenderColor(0.5f, 0.5f, 0.5f, 1);
     for (const std::vector<float>* line : {&t.floor, &t.ceiling}) {
-        glBegin(GL_LINE_STRIP);
+        RenderBegin(RenderShape::LineStrip);
         for (int i = 0; i < W && static_cast<size_t>(i) < line->size(); i += 2)
             RenderVertex(static_cast<float>(i), (*line)[i], 0);
-        glEnd();
+        RenderEnd();
     }
     if (stage.player) {
         RenderColor(0.7f, 0.7f, 0, 1);
@@ -102,7 +102,7 @@ static void DrawMinimap() {
         }
         for (const HitCircle& c : actor->circles) DrawCross(c.x, c.y, 4 * c.radius);
     }
-    glPopMatrix();
+    RenderPopMatrix();
 }
 
 static void DrawAimingMark(Vec2 mouse) {
@@ -122,7 +122,7 @@ static void DrawAimingMark(Vec2 mouse) {
                              {mouse.x - px, mouse.y - py, 24},
                              {mouse.x + px, mouse.y + py, 24}};
     const float turns[5] = {0, 1.57075f, 3.1415f, 4.71225f, 0};
-    RenderBindTexture(LoadTexture("data\\target.png"));
+    BindTexture(LoadTexture(kPictureTarget));
     RenderBlend(2);
     for (int pass = 0; pass < 2; ++pass) {
         // Two fans turning opposite ways.
@@ -130,7 +130,7 @@ static void DrawAimingMark(Vec2 mouse) {
             RenderColor(1, 1, 0.25f, 0.5f);
         else
             RenderColor(0.25f, 0.25f, 1, 0.5f);
-        glBegin(GL_TRIANGLE_FAN);
+        RenderBegin(RenderShape::TriangleFan);
         RenderTexCoord(0.5f, 0.5f);
         RenderVertex(mouse.x, mouse.y, 0);
         for (int i = 0; i < 5; ++i) {
@@ -138,16 +138,16 @@ static void DrawAimingMark(Vec2 mouse) {
             RenderTexCoord((std::cos(t) + 1) / 2, (std::sin(t) + 1) / 2);
             RenderVertex(rim[i][0], rim[i][1], rim[i][2]);
         }
-        glEnd();
+        RenderEnd();
     }
 }
 
 static void DrawLifeAndTime() {
-    RenderBindTexture(0);
+    BindTexture(0);
     RenderBlend(1);
     float life = stage.player ? stage.player->life : 0.0f;
     float L = 32 + 576 * std::max(life, 0.0f);
-    glBegin(GL_TRIANGLE_STRIP);
+    RenderBegin(RenderShape::TriangleStrip);
     RenderColor(0, 1, 0, 1);
     RenderVertex(32, 410, 0);
     RenderVertex(32, 412, 0);
@@ -158,7 +158,7 @@ static void DrawLifeAndTime() {
     RenderVertex(L, 412, 0);
     RenderVertex(608, 410, 0);
     RenderVertex(608, 412, 0);
-    glEnd();
+    RenderEnd();
 
     SetTextSize(20);
     RenderColor(0, 0, 0, 1);
@@ -184,7 +184,7 @@ static void DrawLifeAndTime() {
 static void DrawEndOverlay() {
     bool over = stage.state == GameOver;
     float o = std::max(0.0f, (stage.zoom - 100) * 0.0033333334f);
-    RenderBindTexture(0);
+    BindTexture(0);
     if (over) {
         RenderBlend(1);
         RenderColor(0, 0, 0, o);
@@ -203,11 +203,11 @@ void DrawStage() {
     Vec2 mouse = MousePosAgo(0);
     DrawWorld(mouse);
     DrawMinimap();
-    glPushMatrix();
+    RenderPushMatrix();
     RenderTranslate(0, stage.shake * 30, 0);  // the HUD shakes, the world and the map do not
     DrawAimingMark(mouse);
     DrawMessageWindow();
     DrawLifeAndTime();
     if (stage.state == GameOver || stage.state == Complete) DrawEndOverlay();
-    glPopMatrix();
+    RenderPopMatrix();
 }

@@ -9,8 +9,9 @@
 #include "shell/input.h"
 #include "shell/log.h"
 #include "stage/message.h"
-#include "stage/stage_files.h"
-#include "stage/terrain.h"
+#include "world/assets.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,24 +23,41 @@ bool stage_active = false;
 // Below this the player counts as out of life.
 constexpr float GAME_OVER_LIFE = 0.0001f;
 
-std::string StageFileName(const char* pattern, int a, int b) {
+namespace {
+
+// A level's file name from one of the patterns of world/assets.h.
+std::string LevelFileName(const char* pattern, int level, int area = 0) {
     char name[96];
-    std::snprintf(name, sizeof name, pattern, a, b);
+    std::snprintf(name, sizeof name, pattern, level, area);
     return name;
 }
 
-void ReplaceTree(DataValue*& root, DataValue* fresh) {
-    delete root;
-    root = fresh;
+// What the stage shows its actors of itself (world/world.h).
+bool PlayerCentreOfStage(Vec2& at) {
+    if (!stage.player) return false;
+    at = Vec2{stage.player->centerX, stage.player->centerY};
+    return true;
 }
+void QueueLineOfActor(std::u16string text) { QueueMessage(std::move(text)); }
+void KickShake(float amount) { stage.shake_prev = amount; }
+
+const bool kWorldInstalled = [] {
+    SetWorldHooks({.playerCentre = PlayerCentreOfStage,
+                   .countEnemies = CountEnemies,
+                   .pushActor = PushActor,
+                   .queueMessage = QueueLineOfActor,
+                   .kickShake = KickShake});
+    return true;
+}();
+
+}  // namespace
 
 void StartLevel(int n) {
-    PlayMusic("data\\ms\\01_doukutsu.mid", -1);
+    PlayMusic(kTuneLevel, -1);
     stage.level = n;
-    std::string levelFile = StageFileName("data\\levels\\%d\\level", n, 0);
-    // Held by value so that an area that fails to load does not leak it.
+    std::string levelFile = LevelFileName(kLevelFilePattern, n);
     DataHolder levelTree = ReadDataFile(levelFile);
-    ReplaceTree(stage.msg_tree, ReadDataTree(StageFileName("data\\levels\\%d\\msg", n, 0)));
+    stage.msg_tree = ReadDataFile(LevelFileName(kMessageFilePattern, n));
     stage.player = nullptr;
     stage.area_count = 0;
     readValue(memberOf(levelTree.slot(), "area"), stage.area_count);
@@ -60,15 +78,15 @@ void NextArea() {
         carried = life >= 0 ? life : 0.0f;  // also turns a NaN life into 0
     }
     if (stage.area_index >= stage.area_count) {
-        PlayMusic("data\\ms\\fx02.mid", 1);
+        PlayMusic(kTuneComplete, 1);
         stage.state = Complete;  // the last area stays on screen, frozen
         return;
     }
     stage.area_index += 1;
-    if (stage.area_index == stage.area_count) PlayMusic("data\\ms\\battle02.mid", -1);
+    if (stage.area_index == stage.area_count) PlayMusic(kTuneLastArea, -1);
     ClearArea();
-    BuildTerrain(StageFileName("data\\levels\\%d\\%d.bmp", stage.level, stage.area_index));
-    LoadArea(StageFileName("data\\levels\\%d\\%d.area", stage.level, stage.area_index));
+    BuildTerrain(LevelFileName(kAreaBitmapPattern, stage.level, stage.area_index));
+    LoadArea(LevelFileName(kAreaFilePattern, stage.level, stage.area_index));
     stage.message_ms = -1;
     stage.state = Playing;
     stage.end_index = 0;
@@ -90,8 +108,7 @@ static void StepEndSequence() {
         stage.zoom += 1;
     }
     stage.zoom = std::min(stage.zoom, 300.0f);
-    if (!stage.msg_tree) stage.msg_tree = NewDataTree();
-    DataValue*& lines = memberOf(stage.msg_tree, over ? "gameover" : "complete");
+    DataValue*& lines = memberOf(stage.msg_tree.slot(), over ? "gameover" : "complete");
     bool clicked = MouseButtonAgo(MOUSE_LEFT, 1) && !MouseButtonAgo(MOUSE_LEFT, 0);
     if (!clicked) return;
     if (stage.end_index < lines->size()) {
@@ -145,7 +162,7 @@ void UpdateStage() {
 
     float life = stage.player ? stage.player->life : 0.0f;
     if (life < 0 || !(life > GAME_OVER_LIFE) || stage.elapsed_ms >= STAGE_TIME_LIMIT_MS) {
-        PlayMusic("data\\ms\\fx01.mid", 1);
+        PlayMusic(kTuneGameOver, 1);
         stage.state = GameOver;
         QueueMessage(std::u16string(u"あー\u3000おわった"));
     }
@@ -169,16 +186,8 @@ void ClearArea() {
     ClearEffects();
 }
 
-Stage::~Stage() {
-    actors.clear();
-    delete msg_tree;
-    delete area_tree;
-}
-
 void ReleaseStage() {
     ClearArea();
-    delete stage.msg_tree;
-    stage.msg_tree = nullptr;
-    delete stage.area_tree;
-    stage.area_tree = nullptr;
+    stage.msg_tree = DataHolder();
+    stage.area_tree = DataHolder();
 }

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "datatree/datatree.h"
 
-struct Actor;      // actors/actor.h
-struct DataValue;  // datatree/datatree.h
+struct Actor;  // actors/actor.h
 
 // StageState values; 1000 or more tells the frame function to leave the stage.
 enum StageState : int {
@@ -29,8 +29,8 @@ struct Stage {
     int area_index = 0;                          // 1-based; 0 before the first area
     int area_count = 0;                          // "area" of the level file
     int level = 0;                               // 1-based
-    DataValue* msg_tree = nullptr;               // owned root: the level's message file
-    DataValue* area_tree = nullptr;              // owned root: the current area file
+    DataHolder msg_tree;                         // the level's message file
+    DataHolder area_tree;                        // the current area file
     unsigned next_enemy = 0;                     // next entry of "enemies" to spawn
     int max_enemy = 0;                           // most enemies alive at once
     int area_type = 0;                           // exit rule: 0 at the right end, 1 also no enemies
@@ -48,10 +48,11 @@ struct Stage {
     Stage() = default;
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
-    ~Stage();  // releases what ReleaseStage has not
 };
 
-// The process-wide stage.
+// The process-wide stage. It is the level its actors live in: as the process
+// starts it installs its player, enemy count, actor list, message queue and
+// shake as the actors' world (world/world.h).
 extern Stage stage;
 // True while a level runs; the title screen sets it after StartLevel.
 extern bool stage_active;
@@ -74,7 +75,8 @@ void ClearArea();
 void ReleaseStage();
 
 // Area file and spawner.
-// Reads the area file into stage.area_tree and creates the player.
+// Reads the area file into stage.area_tree (keys as stage/area_keys.h lists
+// them) and creates the player.
 void LoadArea(const std::string& fileName);
 // One tick of the spawner: at most one enemy enters.
 void SpawnStep();

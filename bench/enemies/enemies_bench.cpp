@@ -6,7 +6,7 @@
 #include "actors/puppet_enemy.h"
 #include "shell/input.h"
 #include "stage/stage.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 #include "actors/contact.h"
 #include "actors/effects.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 #include "world/world_fixture.h"
 
 namespace {
@@ -32,8 +32,12 @@ struct Crowd : Actor {
     void refreshCircles() override {
         for (size_t k = 0; k < 8; ++k) {
             const BodyPoint& p = body.points[k % 5];
-            circles[k] = HitCircle{
-                p.x + 0.1f * static_cast<float>(k / 5), p.y, 0.6f, p.x - p.px, p.y - p.py, static_cast<int32_t>(k % 2)};
+            circles[k] = HitCircle{p.x + 0.1f * static_cast<float>(k / 5),
+                                   p.y,
+                                   0.6f,
+                                   p.x - p.oldX,
+                                   p.y - p.oldY,
+                                   static_cast<int32_t>(k % 2)};
         }
     }
 };

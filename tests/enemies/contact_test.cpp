@@ -3,7 +3,7 @@
 
 #include "actors/enemy_cycle.h"
 #include "stage/stage.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "scene.h"
 
 #include "shell/vec2.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
 #include <algorithm>
 #include <cmath>

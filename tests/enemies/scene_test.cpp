@@ -3,7 +3,7 @@
 
 #include "actors/puppet_enemy.h"
 #include "stage/stage.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "gfx/video_hooks.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
+#include "shell/render.h"
 #include "shell/video.h"
 
 #include "fixtures.h"

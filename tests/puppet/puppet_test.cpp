@@ -432,7 +432,7 @@ void rigid(RigidQuad& q) {
     stick(c[3], c[1], diag, 0.5f, 0.5f);
 }
 
-void inertia(VerletPoint& q) {
+void coast(VerletPoint& q) {
     VerletPoint was = q;
     q.x += was.x - was.oldX;
     q.y += was.y - was.oldY;
@@ -442,7 +442,7 @@ void inertia(VerletPoint& q) {
 
 void integrateQuad(RigidQuad& q) {
     rigid(q);
-    for (VerletPoint& c : q.corners) inertia(c);
+    for (VerletPoint& c : q.corners) coast(c);
     rigid(q);
 }
 
@@ -487,8 +487,8 @@ void step(Puppet& p) {
     for (PuppetPart& part : p.parts) {
         attachPart(part);
         integrateQuad(part.body);
-        for (VerletPoint& q : part.joints) inertia(q);
-        for (VerletPoint& q : part.boundPoints) inertia(q);
+        for (VerletPoint& q : part.joints) coast(q);
+        for (VerletPoint& q : part.boundPoints) coast(q);
         attachPart(part);
     }
     auto& c = p.poseFrame.corners;

@@ -107,7 +107,7 @@ TEST(Render, LoopResetsStateBeforeEveryFrame) {
             RenderBlend(2);
             RenderDepthTest(true);
             RenderDepthWrite(true);
-            RenderBindTexture(7);
+            BindTexture(7);
             RenderColor(0, 0, 0, 0);
         },
         [] {});

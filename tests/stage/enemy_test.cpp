@@ -4,7 +4,7 @@
 #include "actors/puppet_enemy.h"
 #include "sim/sim_support.h"
 #include "stage/stage.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include "shell/input.h"
 #include "sim/sim_support.h"
 #include "stage/message.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

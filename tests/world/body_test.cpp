@@ -32,8 +32,8 @@ TEST(SoftBody, BuiltAtRestWithTenLinks) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(b.points[i].x, xs[i]);
         EXPECT_EQ(b.points[i].y, ys[i]);
-        EXPECT_EQ(b.points[i].px, xs[i]);
-        EXPECT_EQ(b.points[i].py, ys[i]);
+        EXPECT_EQ(b.points[i].oldX, xs[i]);
+        EXPECT_EQ(b.points[i].oldY, ys[i]);
     }
     const int pairs[10][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
     for (int i = 0; i < 10; ++i) {
@@ -61,10 +61,10 @@ TEST(SoftBody, PushMoveTwistSpin) {
     SoftBody b(1, 1, 0, 0);
     pushBody(b, {0.5f, 0});
     EXPECT_EQ(b.points[4].x, 0.5f);
-    EXPECT_EQ(b.points[4].px, 0.0f);
+    EXPECT_EQ(b.points[4].oldX, 0.0f);
     moveBody(b, {0, 2});
     EXPECT_EQ(b.points[4].y, 2.0f);
-    EXPECT_EQ(b.points[4].py, 2.0f);
+    EXPECT_EQ(b.points[4].oldY, 2.0f);
 
     SoftBody t(1, 1, 0, 0);
     twistBody(t, {0, 0.5f});
@@ -133,5 +133,5 @@ TEST(SoftBody, StepFreeKeepsVelocityScaledByKeep) {
     SoftBody b(1, 1, 0, 0);
     pushBody(b, {0.2f, 0});
     stepFree(b, 0.5f);
-    EXPECT_FLOAT_EQ(b.points[4].x - b.points[4].px, 0.1f);
+    EXPECT_FLOAT_EQ(b.points[4].x - b.points[4].oldX, 0.1f);
 }

@@ -41,8 +41,8 @@ TEST(Effects, BurstDrawCounts) {
     spawnBurst({0, 0}, 3, {5, 5}, firePool, 1.0f, 1.0f);
     for (int i = 0; i < 3; ++i) {
         const BodyPoint& p = firePool.slots[i].body.points[4];
-        EXPECT_EQ(p.x, p.px);
-        EXPECT_EQ(p.y, p.py);
+        EXPECT_EQ(p.x, p.oldX);
+        EXPECT_EQ(p.y, p.oldY);
         EXPECT_EQ(p.x, 5.0f);
     }
 }
@@ -60,7 +60,7 @@ TEST(Effects, ParticleTakesItsValuesFromTheDrawsInOrder) {
     const ParticleSlot& p = smokePool.slots[0];
     const float h = 0.1f + 1.4f * r[3];
     EXPECT_NEAR(p.body.points[3].x - p.body.points[0].x, 2 * h, 2e-6);
-    EXPECT_NEAR(p.body.points[4].x - p.body.points[4].px, r[2] * 1.0f, 2e-6);  // along v, speed r3 * |v| / 2
+    EXPECT_NEAR(p.body.points[4].x - p.body.points[4].oldX, r[2] * 1.0f, 2e-6);  // along v, speed r3 * |v| / 2
     EXPECT_EQ(p.spin, 0.2f * r[4] - 0.1f);
     EXPECT_EQ(p.alpha, 4.0f);
     EXPECT_EQ(p.red, 0.9f + 0.09f * r[6]);

@@ -245,8 +245,8 @@ struct Digest {
         for (const BodyPoint& p : b.points) {
             add(p.x);
             add(p.y);
-            add(p.px);
-            add(p.py);
+            add(p.oldX);
+            add(p.oldY);
         }
     }
 };

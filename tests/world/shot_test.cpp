@@ -149,6 +149,6 @@ TEST_F(ShotTest, WallEndsTheShot) {
     s->hitWall(0, &left, 0.15f);
     EXPECT_FALSE(s->isAlive());
     EXPECT_EQ(ActiveCount(smokePool), 10);
-    EXPECT_NEAR(smokePool.slots[0].body.points[4].px, 0.25f, 1e-6);
+    EXPECT_NEAR(smokePool.slots[0].body.points[4].oldX, 0.25f, 1e-6);
     delete s;
 }

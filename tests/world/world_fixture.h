@@ -5,7 +5,7 @@
 #include <vector>
 #include "actors/actor.h"
 #include "actors/effects.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
 namespace world_test {
 

@@ -133,7 +133,7 @@ void outline(float x, float y, float r, int segments) {
 
 void drawOutlines() {
     const Puppet& p = viewer.puppet;
-    RenderBindTexture(0);
+    BindTexture(0);
     RenderBlend(1);
     glLineWidth(1.5f);
     RenderColor(1, 0.9f, 0.2f, 0.6f);  // the reference square

@@ -4,7 +4,7 @@
 #include "actors/actor.h"
 #include "shell/input.h"
 #include "stage/stage.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
 #include <algorithm>
 #include <cmath>

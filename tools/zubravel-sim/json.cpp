@@ -7,7 +7,7 @@
 #include "frontend/save.h"
 #include "platform/text.h"
 #include "stage/stage.h"
-#include "stage/terrain.h"
+#include "world/terrain.h"
 
 #include <cmath>
 #include <cstdio>
