@@ -7,14 +7,13 @@
 #include "platform/guard.h"
 #include "shell/log.h"
 #include "shell/video.h"
+#include "world/assets.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <clocale>
 
 namespace {
-
-constexpr const char* kFontFile = "data\\mt_tare_small.ttf";
 
 void Log(const char* message) { LogStream() << message << std::flush; }
 

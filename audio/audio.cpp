@@ -18,8 +18,14 @@ std::map<std::string, Mix_Chunk*>& Sounds() {
     static std::map<std::string, Mix_Chunk*> cache;
     return cache;
 }
-std::map<std::string, Mix_Music*>& Music() {
-    static std::map<std::string, Mix_Music*> cache;
+// A tune keeps the bytes it was read from: the mixer may read its stream while playing.
+struct Tune {
+    Mix_Music* music = nullptr;
+    std::string bytes;
+    SDL_RWops* stream = nullptr;
+};
+std::map<std::string, Tune>& Music() {
+    static std::map<std::string, Tune> cache;
     return cache;
 }
 
@@ -49,11 +55,16 @@ Mix_Chunk* LoadSample(std::string_view fileName) {
     return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // the sample keeps its own copy
 }
 
-Mix_Music* LoadTune(std::string_view fileName) {
-    // A FIFO or device named like a tune would block the loader; a huge file is no tune.
-    std::string bytes;
-    if (!ReadGameFile(fileName, bytes, kMaxAudioFile)) return nullptr;
-    return Mix_LoadMUS(NativePath(fileName).c_str());
+// Read once, through the bounded reader (a FIFO or device named like a tune would
+// block the loader; a huge file is no tune), and handed to the mixer from memory.
+bool LoadTune(std::string_view fileName, Tune& tune) {
+    if (!ReadGameFile(fileName, tune.bytes, kMaxAudioFile)) return false;
+    tune.stream = SDL_RWFromConstMem(tune.bytes.data(), static_cast<int>(tune.bytes.size()));
+    if (tune.stream) tune.music = Mix_LoadMUS_RW(tune.stream);
+    if (tune.music) return true;
+    if (tune.stream) SDL_RWclose(tune.stream);
+    tune = Tune{};
+    return false;
 }
 
 void LogLoad(const char* kind, const std::string& name, bool ok) {
@@ -75,19 +86,22 @@ void PlaySound(std::string_view fileName) {
 
 void PlayMusic(std::string_view fileName, int loops) {
     if (!SoundAvailable) return;
-    Mix_Music*& music = Music()[std::string(fileName)];
-    if (!music) {
-        music = LoadTune(fileName);
-        LogLoad("Music:", std::string(fileName), music != nullptr);
-        if (!music) return;
+    Tune& tune = Music()[std::string(fileName)];
+    if (!tune.music) {
+        bool ok = LoadTune(fileName, tune);
+        LogLoad("Music:", std::string(fileName), ok);
+        if (!ok) return;
     }
-    Mix_PlayMusic(music, loops);
+    Mix_PlayMusic(tune.music, loops);
 }
 
 void ReleaseMusic() {
     if (!SoundAvailable) return;
-    for (auto& entry : Music())
-        if (entry.second) Mix_FreeMusic(entry.second);
+    for (auto& entry : Music()) {
+        Tune& tune = entry.second;
+        if (tune.music) Mix_FreeMusic(tune.music);
+        if (tune.stream) SDL_RWclose(tune.stream);
+    }
     Music().clear();
 }
 

@@ -87,9 +87,9 @@ bool Create(DibImage& image, int w, int h, int bpp) {
 
 // ---- BMP ----
 
-[[noreturn]] static void BadRead(DibImage& image) {
+[[noreturn]] static void RefuseBmp(DibImage& image) {
     Release(image);
-    throw std::runtime_error("bad read");
+    throw BadRead();
 }
 
 static uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -113,11 +113,11 @@ void ReadBmp(DibImage& image, std::istream& in) {
     }
 
     uint8_t fileHeader[14];
-    if (!ReadExact(in, fileHeader, sizeof fileHeader) || fileHeader[0] != 'B' || fileHeader[1] != 'M') BadRead(image);
+    if (!ReadExact(in, fileHeader, sizeof fileHeader) || fileHeader[0] != 'B' || fileHeader[1] != 'M') RefuseBmp(image);
     const uint32_t pixelOffset = U32(fileHeader + 10);
 
     uint8_t sizeField[4];
-    if (!ReadExact(in, sizeField, 4)) BadRead(image);
+    if (!ReadExact(in, sizeField, 4)) RefuseBmp(image);
     const uint32_t headerSize = U32(sizeField);
 
     int64_t width, height;
@@ -125,16 +125,16 @@ void ReadBmp(DibImage& image, std::istream& in) {
     if (headerSize == 12) {
         // The old 12-byte core header: 16-bit sides, three-byte palette entries.
         uint8_t core[8];
-        if (!ReadExact(in, core, sizeof core)) BadRead(image);
+        if (!ReadExact(in, core, sizeof core)) RefuseBmp(image);
         width = U16(core);
         height = U16(core + 2);
         planes = U16(core + 4);
         bpp = U16(core + 6);
         entryBytes = 3;
     } else {
-        if (headerSize < 40) BadRead(image);
+        if (headerSize < 40) RefuseBmp(image);
         uint8_t info[36];
-        if (!ReadExact(in, info, sizeof info)) BadRead(image);
+        if (!ReadExact(in, info, sizeof info)) RefuseBmp(image);
         width = static_cast<int32_t>(U32(info));
         height = static_cast<int32_t>(U32(info + 4));
         planes = U16(info + 8);
@@ -142,14 +142,14 @@ void ReadBmp(DibImage& image, std::istream& in) {
         compression = U32(info + 12);
         coloursUsed = U32(info + 28);
         // Later header versions append fields this reader has no use for.
-        if (!in.ignore(headerSize - 40) || static_cast<uint32_t>(in.gcount()) != headerSize - 40) BadRead(image);
+        if (!in.ignore(headerSize - 40) || static_cast<uint32_t>(in.gcount()) != headerSize - 40) RefuseBmp(image);
     }
-    if (planes != 1 || compression != 0) BadRead(image);
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) BadRead(image);
+    if (planes != 1 || compression != 0) RefuseBmp(image);
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) RefuseBmp(image);
     const bool topDown = height < 0;
     const int64_t rows = topDown ? -height : height;
-    if (width <= 0 || rows == 0 || width > kMaxImageSide || rows > kMaxImageSide) BadRead(image);
-    if (!Create(image, static_cast<int>(width), static_cast<int>(rows), static_cast<int>(bpp))) BadRead(image);
+    if (width <= 0 || rows == 0 || width > kMaxImageSide || rows > kMaxImageSide) RefuseBmp(image);
+    if (!Create(image, static_cast<int>(width), static_cast<int>(rows), static_cast<int>(bpp))) RefuseBmp(image);
 
     uint64_t tableBytes = 0;
     if (bpp <= 8) {
@@ -157,7 +157,7 @@ void ReadBmp(DibImage& image, std::istream& in) {
         const unsigned count = coloursUsed >= 1 && coloursUsed <= slots ? coloursUsed : slots;
         tableBytes = static_cast<uint64_t>(count) * entryBytes;
         uint8_t entries[256 * 4];
-        if (!ReadExact(in, entries, tableBytes)) BadRead(image);
+        if (!ReadExact(in, entries, tableBytes)) RefuseBmp(image);
         for (unsigned i = 0; i < count; ++i) {
             const uint8_t* e = entries + i * entryBytes;
             image.palette[i] = static_cast<uint32_t>(e[2]) << 16 | e[1] << 8 | e[0];

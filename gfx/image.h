@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 #include <istream>
+#include <stdexcept>
+#include <string>
 
 // Pixels keep the byte order of their source: PNG samples R, G, B(, A), BMP
 // samples B, G, R. Images are never copied, only created, filled, converted,
@@ -38,14 +40,26 @@ constexpr int64_t kMaxImagePixels = int64_t{1} << 24;
 bool Create(DibImage& image, int w, int h, int bpp);
 // Frees the pixels; the image is empty (no bits, size 0, palette size 0).
 void Release(DibImage& image);
-// Reads an uncompressed BMP; throws std::runtime_error("bad read") on any file
-// it cannot read safely, leaving the image empty.
+// The game's one error of its own: a bitmap it cannot read safely ("bad read").
+struct BadRead : std::runtime_error {
+    BadRead() : std::runtime_error("bad read") {}
+};
+
+// Reads an uncompressed BMP; throws BadRead on any file it cannot read safely,
+// leaving the image empty.
 void ReadBmp(DibImage& image, std::istream& in);
 // Reads a PNG: 8-bit RGB gives 24 bits, RGBA 32 bits (bytes as stored); grey
 // and palette files give their index or grey samples at 8 bits or less;
 // 16-bit samples are cut to 8, grey with alpha becomes RGBA. False, and an
 // empty image, for any file the library cannot read.
 bool ReadPng(DibImage& image, std::istream& in);
+// Writes 8-bit RGB (channels 3) or RGBA (channels 4) pixels, rows top-down and
+// tightly packed, as a PNG file at a host path, replacing it atomically. False
+// when the pixels are unusable or the file cannot be written.
+bool WritePng(const std::string& path, const uint8_t* pixels, int width, int height, int channels);
+// The current GL frame's back buffer, width x height from the bottom-left
+// corner, as an RGB PNG file (as WritePng).
+bool WriteFramePng(const std::string& path, int width = 640, int height = 480);
 // Redraws the image at 24 or 32 bits, blue first (palette look-up for indexed
 // images, 5-5-5 for 16 bits). False and unchanged for any other target depth.
 bool ConvertDepth(DibImage& image, int bpp);

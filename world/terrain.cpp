@@ -43,7 +43,7 @@ bool IsMarked(const uint8_t* pixels, std::size_t stride, int column, int row) {
 }  // namespace
 
 void BuildTerrainFromPixels(const uint8_t* pixels, int width, int height, std::size_t stride, Terrain& t) {
-    if (pixels == nullptr || width < TERRAIN_MIN_COLUMNS || height < 1) throw std::runtime_error("bad read");
+    if (pixels == nullptr || width < TERRAIN_MIN_COLUMNS || height < 1) throw BadRead();
     const size_t n = static_cast<size_t>(width);
     const float rows = static_cast<float>(height);
     t.floor.assign(n, rows);
@@ -87,7 +87,7 @@ void BuildTerrain(std::string_view fileName, Terrain& t) {
     std::istringstream file(std::move(bytes));
     DibImage image;
     ReadBmp(image, file);
-    if (!ConvertDepth(image, 32)) throw std::runtime_error("bad read");
+    if (!ConvertDepth(image, 32)) throw BadRead();
     BuildTerrainFromPixels(image.bits, image.width(), image.height(), static_cast<std::size_t>(image.stride), t);
 }
 

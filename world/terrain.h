@@ -30,7 +30,7 @@ extern Terrain GameTerrain;
 // Narrowest bitmap accepted: the closed ends and the exit glow reach 11 columns in.
 constexpr int TERRAIN_MIN_COLUMNS = 11;
 
-// Rebuilds the terrain from an area bitmap. Throws std::runtime_error("bad read")
+// Rebuilds the terrain from an area bitmap. Throws BadRead ("bad read", gfx/image.h)
 // when the file cannot be read or is narrower than 11 columns or has no rows; the
 // terrain is then left as it was.
 void BuildTerrain(std::string_view fileName, Terrain& t = GameTerrain);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "datatree/datatree.h"
+#include "stage/area_keys.h"
 
 namespace {
 
@@ -36,27 +37,17 @@ void BM_ParseTypicalFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseTypicalFile);
 
-// The whole loader path: parse, then read every key the way an area loader does.
+// The whole loader path: parse, then read every key through the area loader's own key tables.
 void BM_LoadTypicalFile(benchmark::State& state) {
     const std::string text = TypicalFile();
     for (auto _ : state) {
         DataHolder root = ParseDataText(text);
-        int maxEnemy = 0, type = 0;
-        float posx = 2, posy = 0, scale = 40, sum = 0;
-        readValueOr(0.0f, maxEnemy, memberOf(root.slot(), "max_enemy"));
-        readValueOr(0, type, memberOf(root.slot(), "type"));
-        readValueOr(2, posx, memberOf(root.slot(), "posx"));
-        readValueOr(posy, posy, memberOf(root.slot(), "posy"));
-        readValueOr(40, scale, memberOf(root.slot(), "scale"));
+        const AreaSettings area = ReadAreaSettings(root.slot());
+        float sum = area.posx + area.posy + area.scale + static_cast<float>(area.max_enemy + area.type);
         DataValue*& enemies = memberOf(root.slot(), "enemies");
         for (std::uint32_t i = 0; i < enemies->size(); ++i) {
-            DataValue*& e = enemies->at(i);
-            float x = 0, y = 0, life = 0.01f, size = 1.0f;
-            readValue(e->find("x"), x);
-            readValueOr(0.0f, y, e->find("y"));
-            readValueOr(0.01f, life, e->find("life"));
-            readValueOr(1.0f, size, e->find("scale"));
-            sum += x + y + life + size + static_cast<float>(e->find("name")->text().size());
+            const EnemyEntry e = ReadEnemyEntry(enemies->at(i));
+            sum += e.x + e.y + e.life + e.scale + static_cast<float>(e.name.size());
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -1,5 +1,5 @@
 // enemies_bench.cpp -- the busiest scene: the last boss with 20 summoned enemies and the cat, stepped by the stage tick.
-#include "enemies/scene.h"
+#include "actors/scene.h"
 
 #include "actors/boss_types.h"
 #include "actors/factory.h"

@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 #include "actors/contact.h"
 #include "actors/effects.h"
+#include "support/world_fixture.h"
 #include "world/terrain.h"
-#include "world/world_fixture.h"
 
 namespace {
 

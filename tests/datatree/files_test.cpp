@@ -67,15 +67,26 @@ TEST_F(GameFiles, ReadGameFileReadsWholeRegularFilesWithinTheCap) {
     EXPECT_FALSE(ReadGameFile(std::string_view("data\\empty\0x", 12), got));
 }
 
-TEST_F(GameFiles, OpenGameFileOpensByGameName) {
-    std::FILE* f = OpenGameFile("data\\save", "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("abc", f);
-    std::fclose(f);
+TEST_F(GameFiles, ReplacesAtomicallyAndReadsTheStartOfAFile) {
+    ASSERT_TRUE(WriteGameFileAtomic("data\\save", "abcdef"));
     std::string got;
     EXPECT_TRUE(ReadGameFile("data\\save", got));
-    EXPECT_EQ(got, "abc");
-    EXPECT_EQ(OpenGameFile("data\\nowhere\\x", "rb"), nullptr);
+    EXPECT_EQ(got, "abcdef");
+    EXPECT_FALSE(std::filesystem::exists("data/save.tmp"));
+    EXPECT_TRUE(ReadGameFileStart("data\\save", got, 4));
+    EXPECT_EQ(got, "abcd");
+    EXPECT_TRUE(ReadGameFileStart("data\\save", got, 100));
+    EXPECT_EQ(got, "abcdef");
+    EXPECT_FALSE(WriteGameFileAtomic("data\\nowhere\\x", "x"));
+
+    // A link planted under the temporary name is not written through; the old file stays.
+    Put("data/elsewhere", "theirs");
+    ASSERT_EQ(::symlink("elsewhere", "data/save.tmp"), 0);
+    EXPECT_FALSE(WriteGameFileAtomic("data\\save", "ours"));
+    EXPECT_TRUE(ReadGameFile("data\\elsewhere", got));
+    EXPECT_EQ(got, "theirs");
+    EXPECT_TRUE(ReadGameFile("data\\save", got));
+    EXPECT_EQ(got, "abcdef");
 }
 
 TEST_F(GameFiles, DataFilesThatCannotBeReadGiveAnEmptyTree) {

@@ -1,10 +1,10 @@
 // draw_test.cpp -- puppets drawn in a real window: placement, mirroring, opacity and drawing order.
 #include "fixture.h"
 
+#include "gfx/image.h"
 #include "gfx/texture.h"
 #include "shell/render.h"
 #include "shell/video.h"
-#include "tools/puppet-view/png_write.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -98,7 +98,7 @@ void writeTexture(const std::string& gameName, Rgb left, Rgb right) {
     for (char& ch : native)
         if (ch == '\\') ch = '/';
     RunDir::write(gameName, "");  // makes the directories
-    ASSERT_TRUE(WritePng(native, 4, 4, px.data()));
+    ASSERT_TRUE(WritePng(native, px.data(), 4, 4, 4));
 }
 
 // A part 2 units square around its body (20 pixels in these frames), u to the

@@ -3,9 +3,9 @@
 #include "actors/effects.h"
 #include "actors/puppet_enemy.h"
 #include "shell/input.h"
-#include "sim/sim_support.h"
 #include "stage/message.h"
 #include "world/terrain.h"
+#include "zubravel-sim/sim_support.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

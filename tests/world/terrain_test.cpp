@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include "world_fixture.h"
+#include "support/world_fixture.h"
 
 using namespace world_test;
 

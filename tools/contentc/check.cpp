@@ -1,51 +1,38 @@
 // check.cpp -- walks a data directory the way the game reads it and reports every problem, one line each.
 #include "tools/contentc/check.h"
 
+#include "actors/boss_types.h"
+#include "actors/factory.h"
 #include "datatree/datatree.h"
 #include "gfx/image.h"
+#include "platform/files.h"
 #include "platform/text.h"
+#include "stage/area_keys.h"
+#include "world/assets.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
-// What the enemy factory loads for each type name, and the poses its behaviour asks for.
-struct PuppetType {
-    const char* name;
-    const char* dir;
-    std::vector<const char*> poses;  // file names in the puppet's folder
-};
-
-const std::vector<PuppetType>& PuppetTypes() {
-    static const std::vector<PuppetType> types = {
-        {"Mask", "mask", {"normal.pose", "w0.pose", "w1.pose"}},
-        {"Knight", "knight", {"normal.pose", "n0.pose", "a0.pose", "a1.pose", "a2.pose", "a3.pose"}},
-        {"Naganeko", "naganeko", {"normal.pose", "at0.pose", "at1.pose", "at2.pose", "at3.pose"}},
-        {"Pot", "pot", {"normal.pose"}},
-        {"Stump", "stump", {"normal.pose", "a0.pose", "a1.pose"}},
-        {"Clay", "clay", {"normal.pose", "a0.pose", "a1.pose", "a2.pose"}},
-        {"Egg", "egg", {"0.pose", "1.pose", "2.pose", "3.pose", "4.pose", "5.pose", "6.pose"}},
-        {"HornetBoss", "hornetboss", {"0.pose"}},
-        {"Imo", "imo", {"normal.pose", "0.pose"}},
-        {"Bubble", "bubble", {"normal.pose", "at0.pose", "at1.pose"}},
-        {"SplitBubble", "bubble", {}},
-        {"Hornet", "hornet", {"normal.pose", "n0.pose"}},
-        {"Pinoko", "pinoko", {"normal.pose"}},
-        {"LastBoss", "lastboss", {"normal.pose", "a0.pose"}},
-    };
-    return types;
+// "data\\levels\\1\\2.area" -> "levels/1/2.area": a game name relative to the data folder.
+std::string RelativeOf(const std::string& gameName) {
+    std::string rel = NativePath(gameName);
+    return rel.compare(0, 5, "data/") == 0 ? rel.substr(5) : rel;
 }
 
-const char* const kPictures[] = {"title.png", "ground.png", "target.png", "mes.png", "zeda_face.png", "zeda_face3.png",
-                                 "smoke.png", "fire.png",   "ref.png",    "bl.png",  "cannon.png",    "cat.png"};
-const char* const kSounds[] = {"BellI2@22wav.wav", "HitD1@22.wav", "ExplosionF@11.wav",
-                               "SwordG@16.wav",    "Au00.wav",     "DamageB@11.wav"};
-const char* const kMusic[] = {"01_doukutsu.mid", "fx01.mid", "battle02.mid", "fx02.mid"};
-constexpr int kLevels = 6;
+std::string LevelFile(const char* pattern, int level, int area = 0) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, level, area);
+    return RelativeOf(name);
+}
+
 constexpr std::size_t kMaxFile = 64u << 20;
 
 struct Checker {
@@ -63,7 +50,7 @@ struct Checker {
     std::set<std::string> reported;  // a part named a thousand times is reported once
 
     void Report(const std::string& rel, const std::string& what) {
-        std::string line = GameName(rel) + ": " + what;
+        std::string line = GameName("data/" + rel) + ": " + what;
         if (reported.insert(line).second) problems.push_back(std::move(line));
     }
 
@@ -79,14 +66,10 @@ struct Checker {
             Report(rel, ec ? "cannot be read" : "larger than 64 MiB");
             return false;
         }
-        std::ifstream in(root + rel, std::ios::binary);
-        if (!in) {
+        if (!ReadFile(root + rel, bytes, kMaxFile)) {
             Report(rel, "cannot be read");
             return false;
         }
-        std::ostringstream s;
-        s << in.rdbuf();
-        bytes = s.str();
         return true;
     }
 
@@ -202,9 +185,8 @@ struct Checker {
     }
 
     void Area(int level, int area) {
-        const std::string dir = "levels/" + std::to_string(level) + "/";
-        const int width = Bitmap(dir + std::to_string(area) + ".bmp");
-        const std::string rel = dir + std::to_string(area) + ".area";
+        const int width = Bitmap(LevelFile(kAreaBitmapPattern, level, area));
+        const std::string rel = LevelFile(kAreaFilePattern, level, area);
         std::string bytes;
         if (!Read(rel, bytes)) return;
         DataHolder tree = ParseDataText(bytes);
@@ -219,7 +201,8 @@ struct Checker {
         if (width > 0 && (posx < 0 || posx > width - 1)) Report(rel, "\"posx\" lies outside the bitmap's columns");
         DataValue*& enemies = memberOf(tree.slot(), "enemies");
         std::set<std::string> known;
-        for (const PuppetType& t : PuppetTypes()) known.insert(t.name);
+        for (const ActorType& t : ActorTypes())
+            if (t.construct) known.insert(t.name);
         for (uint32_t i = 0; i < enemies->size(); ++i) {
             DataValue* const& e = enemies->at(i);
             const std::string what = "enemy " + std::to_string(i);
@@ -234,35 +217,34 @@ struct Checker {
     }
 
     void Level(int level) {
-        const std::string dir = "levels/" + std::to_string(level) + "/";
+        const std::string msgRel = LevelFile(kMessageFilePattern, level);
+        const std::string levelRel = LevelFile(kLevelFilePattern, level);
         std::string bytes;
-        if (Read(dir + "msg", bytes)) {
+        if (Read(msgRel, bytes)) {
             DataHolder msg = ParseDataText(bytes);
-            Texts(dir + "msg", msg, "gameover");
-            Texts(dir + "msg", msg, "complete");
+            for (const char* key : kMessageKeys) Texts(msgRel, msg, key);
         }
-        if (!Read(dir + "level", bytes)) return;
+        if (!Read(levelRel, bytes)) return;
         DataHolder tree = ParseDataText(bytes);
         int areas = 0;
         readValue(memberOf(tree.slot(), "area"), areas);
         if (areas < 1) {
-            Report(dir + "level", "\"area\" must be a number of 1 or more");
+            Report(levelRel, "\"area\" must be a number of 1 or more");
             return;
         }
         if (areas > 100) {
-            Report(dir + "level", "\"area\" is more than 100");
+            Report(levelRel, "\"area\" is more than 100");
             areas = 100;
         }
         for (int a = 1; a <= areas; ++a) Area(level, a);
     }
 
-    void Puppet(const PuppetType& type, std::set<std::string>& seenPoses) {
-        const std::string dir = std::string("puppets/") + type.dir + "/";
-        for (const char* pose : type.poses) seenPoses.insert(dir + pose);
-        if (type.poses.empty()) return;  // shares another type's folder
+    // A model, its parts and pictures, and the poses the types built on it load.
+    void Puppet(const std::string& modelRel, const std::vector<std::string>& poses, bool summons) {
+        const std::string dir = modelRel.substr(0, modelRel.rfind('/') + 1);
         std::string bytes;
         std::vector<int> jointCounts;
-        bool haveModel = Read(dir + "0.model", bytes);
+        bool haveModel = Read(modelRel, bytes);
         if (haveModel) {
             DataHolder model = ParseDataText(bytes);
             DataValue*& parts = memberOf(model.slot(), "parts");
@@ -295,20 +277,22 @@ struct Checker {
                 const int n = int(jointCounts.size());
                 const std::string what = "link " + std::to_string(i);
                 if (partA < 0 || partA >= n || partB < 0 || partB >= n)
-                    Report(dir + "0.model", what + " names a missing part");
+                    Report(modelRel, what + " names a missing part");
                 else if (jointA < 0 || jointA >= jointCounts[partA] || jointB < 0 || jointB >= jointCounts[partB])
-                    Report(dir + "0.model", what + " names a missing joint");
+                    Report(modelRel, what + " names a missing joint");
             }
-            if (std::string(type.name) == "LastBoss" && (jointCounts.size() < 15 || jointCounts[14] < 1))
-                Report(dir + "0.model", "the last boss needs part 14 with joint 0 (its summons come out there)");
+            const size_t mouth = LAST_BOSS_MOUTH_PART;
+            if (summons && (jointCounts.size() <= mouth || jointCounts[mouth] < 1))
+                Report(modelRel, "the last boss needs part " + std::to_string(mouth) +
+                                     " with joint 0 (its summons come out there)");
         }
-        for (const char* pose : type.poses) {
-            if (!Read(dir + pose, bytes)) continue;
+        for (const std::string& pose : poses) {
+            if (!Read(pose, bytes)) continue;
             DataHolder tree = ParseDataText(bytes);
             const size_t want = 16 * jointCounts.size();
             if (haveModel && tree->size() != want)
-                Report(dir + pose, "holds " + std::to_string(tree->size()) + " numbers; the model's " +
-                                       std::to_string(jointCounts.size()) + " parts need " + std::to_string(want));
+                Report(pose, "holds " + std::to_string(tree->size()) + " numbers; the model's " +
+                                 std::to_string(jointCounts.size()) + " parts need " + std::to_string(want));
         }
     }
 };
@@ -318,15 +302,29 @@ struct Checker {
 std::vector<std::string> CheckDataDir(const std::string& dataDir) {
     Checker c;
     c.root = dataDir.empty() || dataDir.back() == '/' ? dataDir : dataDir + "/";
-    for (const char* p : kPictures) c.Picture(p);
-    for (const char* s : kSounds) c.Signature(std::string("ms/") + s, "WAVE", 8, "WAV file");
-    for (const char* m : kMusic) c.Signature(std::string("ms/") + m, "MThd", 0, "MIDI file");
+    for (const char* p : kPictures) c.Picture(RelativeOf(p));
+    for (const char* s : kSounds) c.Signature(RelativeOf(s), "WAVE", 8, "WAV file");
+    for (const char* m : kTunes) c.Signature(RelativeOf(m), "MThd", 0, "MIDI file");
     {
         std::string font;
-        if (c.Read("mt_tare_small.ttf", font) && font.size() < 12) c.Report("mt_tare_small.ttf", "not a font file");
+        const std::string rel = RelativeOf(kFontFile);
+        if (c.Read(rel, font) && font.size() < 12) c.Report(rel, "not a font file");
     }
-    for (int level = 1; level <= kLevels; ++level) c.Level(level);
-    std::set<std::string> poses;
-    for (const PuppetType& t : PuppetTypes()) c.Puppet(t, poses);
+    for (int level = 1; level <= kLevelCount; ++level) c.Level(level);
+
+    // Each model once, in the factory's order, with the poses of every type built on it.
+    std::vector<std::string> models;
+    std::map<std::string, std::vector<std::string>> poses;
+    std::set<std::string> summoning;
+    for (const ActorType& t : ActorTypes()) {
+        if (!t.model) continue;
+        const std::string model = RelativeOf(t.model);
+        if (!poses.count(model)) models.push_back(model);
+        std::vector<std::string>& list = poses[model];
+        for (const std::string& pose : PoseFilesOf(t))
+            if (std::find(list.begin(), list.end(), RelativeOf(pose)) == list.end()) list.push_back(RelativeOf(pose));
+        if (std::string_view(t.name) == actor_name::LastBoss) summoning.insert(model);
+    }
+    for (const std::string& model : models) c.Puppet(model, poses[model], summoning.count(model) != 0);
     return c.problems;
 }

@@ -1,7 +1,7 @@
 // main.cpp -- contentc: compiles content sources into the game's data files, and checks a data directory.
+#include "platform/files.h"
 #include "platform/text.h"
 #include "tools/contentc/check.h"
-#include "tools/contentc/files.h"
 #include "tools/contentc/profile.h"
 #include "tools/contentc/puppet.h"
 #include "tools/contentc/tree.h"
@@ -36,7 +36,7 @@ int Tree(const std::string& source, const std::string& outPath) {
         std::cerr << source << ": " << error << "\n";
         return 1;
     }
-    if (!WriteFile(outPath, out.data(), out.size())) {
+    if (!WriteFileAtomic(outPath, out)) {
         std::cerr << outPath << ": cannot write\n";
         return 1;
     }
@@ -55,7 +55,7 @@ int Bitmap(const std::string& source, const std::string& outPath) {
         return 1;
     }
     const std::vector<uint8_t> bmp = WriteAreaBmp(profile);
-    if (!WriteFile(outPath, bmp.data(), bmp.size())) {
+    if (!WriteFileAtomic(outPath, std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()))) {
         std::cerr << outPath << ": cannot write\n";
         return 1;
     }

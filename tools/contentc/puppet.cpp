@@ -9,8 +9,8 @@
 #include "tools/contentc/puppet.h"
 
 #include "datatree/datatree.h"
+#include "platform/files.h"
 #include "puppet/puppet.h"
-#include "tools/contentc/files.h"
 #include "tools/contentc/tree.h"
 
 #include <array>
@@ -338,14 +338,6 @@ std::string PartFile(const SourcePart& p) {
     return s + "  ],\n}\n";
 }
 
-// Game file name of a host path: the loaders split directories at backslashes.
-std::string GameName(const std::string& host) {
-    std::string s = host;
-    for (char& c : s)
-        if (c == '/') c = '\\';
-    return s;
-}
-
 // Puts the loaded puppet's bodies where the placements say (the loader made
 // each body about its part's own origin, y down).
 void PutBodies(Puppet& puppet, const Description& d, const std::vector<Placement>& place) {
@@ -379,7 +371,7 @@ bool CompilePuppet(const std::string& sourcePath, const std::string& outDir, std
     };
 
     for (const SourcePart& p : d.parts)
-        if (!WriteFile(outDir + "/" + p.name + ".part", PartFile(p)))
+        if (!WriteFileAtomic(outDir + "/" + p.name + ".part", PartFile(p)))
             return fail(outDir + "/" + p.name + ".part: cannot write");
 
     // Links keep the distance their joints have in the figure as drawn.
@@ -394,7 +386,7 @@ bool CompilePuppet(const std::string& sourcePath, const std::string& outDir, std
                  std::to_string(l.ja) + ", " + std::to_string(l.jb) + "], length = " + Num(length) + " },\n";
     }
     model += "  ],\n}\n";
-    if (!WriteFile(modelPath + ".new", model)) return fail(modelPath + ": cannot write");
+    if (!WriteFileAtomic(modelPath + ".new", model)) return fail(modelPath + ": cannot write");
 
     // Measured on the model as the game loads it.
     Puppet puppet;
@@ -412,7 +404,7 @@ bool CompilePuppet(const std::string& sourcePath, const std::string& outDir, std
         }
         text += "]\n";
         const std::string posePath = outDir + "/" + d.poses[i].name + ".pose";
-        if (!WriteFile(posePath, text)) return fail(posePath + ": cannot write");
+        if (!WriteFileAtomic(posePath, text)) return fail(posePath + ": cannot write");
     }
     const std::string problem = validatePuppet(fresh);
     if (!problem.empty()) return fail("the model fails the game's check: " + problem);

@@ -3,6 +3,7 @@
 
 #include "datatree/datatree.h"
 #include "platform/text.h"
+#include "stage/area_keys.h"
 
 #include <set>
 #include <sstream>
@@ -153,6 +154,19 @@ bool CompileTree(const std::string& utf8Source, std::string& cp932Out, std::stri
 
 namespace {
 
+// The key names of one of the game's key tables (stage/area_keys.h).
+const char* KeyOf(const char* key) { return key; }
+template <class Record>
+const char* KeyOf(const KeyRule<Record>& rule) {
+    return rule.key;
+}
+template <class Table>
+std::set<std::string> KeysOf(const Table& table) {
+    std::set<std::string> keys;
+    for (const auto& entry : table) keys.insert(KeyOf(entry));
+    return keys;
+}
+
 std::string UnknownKeys(DataValue* const& object, const std::set<std::string>& known, const std::string& where) {
     std::string bad;
     if (object->type() != DATA_OBJECT) return where + " is not an object { ... }";
@@ -168,14 +182,13 @@ std::string UnknownKeys(DataValue* const& object, const std::set<std::string>& k
 std::string CheckGameKeys(const std::string& outName, const std::string& cp932) {
     const std::string base = outName.substr(outName.find_last_of("/\\") + 1);
     DataHolder root = ParseDataText(cp932);
-    if (base == "level") return UnknownKeys(root.get(), {"area"}, "the level file");
-    if (base == "msg") return UnknownKeys(root.get(), {"gameover", "complete"}, "the message file");
+    if (base == "level") return UnknownKeys(root.get(), KeysOf(kLevelKeys), "the level file");
+    if (base == "msg") return UnknownKeys(root.get(), KeysOf(kMessageKeys), "the message file");
     if (base.size() > 5 && base.compare(base.size() - 5, 5, ".area") == 0) {
-        std::string error = UnknownKeys(
-            root.get(), {"max_enemy", "type", "posx", "posy", "scale", "enemies", "messages"}, "the area file");
+        std::string error = UnknownKeys(root.get(), KeysOf(kAreaKeys), "the area file");
         DataValue*& enemies = memberOf(root.slot(), "enemies");
         for (uint32_t i = 0; error.empty() && i < enemies->size(); ++i)
-            error = UnknownKeys(enemies->at(i), {"name", "x", "y", "life", "scale"}, "enemy " + std::to_string(i));
+            error = UnknownKeys(enemies->at(i), KeysOf(kEnemyKeys), "enemy " + std::to_string(i));
         return error;
     }
     return {};

@@ -1,10 +1,11 @@
 // main.cpp -- puppet-view: shows a puppet model stepping toward its poses in the game's window.
+#include "gfx/image.h"
 #include "gfx/texture.h"
+#include "platform/files.h"
 #include "puppet/puppet.h"
 #include "shell/input.h"
 #include "shell/render.h"
 #include "shell/video.h"
-#include "tools/puppet-view/png_write.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -55,13 +56,6 @@ struct Viewer {
     Uint8 keysBefore[SDLK_LAST] = {};
 };
 Viewer viewer;  // the main loop's frame function takes no arguments
-
-// The game names files with backslashes; a modder's shell gives slashes.
-std::string gameName(std::string s) {
-    for (char& c : s)
-        if (c == '/') c = '\\';
-    return s;
-}
 
 void usePose(size_t index) {
     if (viewer.poses.empty()) return;
@@ -231,9 +225,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "puppet-view: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
         } else if (viewer.model.empty())
-            viewer.model = gameName(a);
+            viewer.model = GameName(a);
         else
-            viewer.poses.push_back(gameName(a));
+            viewer.poses.push_back(GameName(a));
     }
     if (viewer.model.empty()) {
         std::fputs(kUsage, stderr);

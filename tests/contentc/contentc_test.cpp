@@ -1,0 +1,229 @@
+// contentc_test.cpp -- the content compiler rejects bad sources with a line number, and the checker finds broken data.
+#include "content/support.h"
+
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CompileCase {
+    const char* mode;  // "tree" or "bitmap"
+    std::string source;
+    const char* expect;           // part of the error message
+    const char* outName = "out";  // the game's files are checked for their keys
+};
+
+CommandResult Compile(const std::string& mode, const std::string& source, const std::string& dir, std::string& out,
+                      const std::string& outName = "out") {
+    WriteBytes(dir + "/src", source);
+    const CommandResult r = RunCommand({ContentcPath(), mode, dir + "/src", dir + "/" + outName});
+    out.clear();
+    ReadBytes(dir + "/" + outName, out);
+    return r;
+}
+
+// A 24-bit bottom-up BMP, all pixels open.
+std::string TinyBmp(int w, int h) {
+    const int stride = (w * 3 + 3) & ~3;
+    std::string b(54 + stride * h, '\xE1');
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int k = 0; k < n; ++k) b[at + k] = char(k < 4 ? (v >> (8 * k)) & 0xFF : 0);  // n may pass 4 bytes
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, b.size(), 4), put(6, 0, 4), put(10, 54, 4), put(14, 40, 4), put(18, w, 4), put(22, h, 4);
+    put(26, 1, 2), put(28, 24, 2), put(30, 0, 4), put(34, 0, 4), put(38, 0, 16);
+    return b;
+}
+
+}  // namespace
+
+TEST(Contentc, BadSourcesAreRejectedWithTheirLine) {
+    const std::vector<CompileCase> cases = {
+        {"tree", "{\n  a = 1,\n", "line 3: an object is not closed"},
+        {"tree", "{\n  a = hello world,\n}", "line 2: a bare word holds a blank"},
+        {"tree", "{ a = \"ねこ\",\n  b = \"\xF0\x9F\x98\xBA\" }", "line 2: a character has no CP932 form"},
+        {"tree", "{ a = 1 }\n{ b = 2 }", "text after the first value"},
+        {"tree", "{ a 1 }", "expected '=' after the key a"},
+        {"tree", "[ \"unclosed ]", "a quoted text is not closed"},
+        {"tree", "{ a = [1, 2 }", "expected ',' or ']'"},
+        {"bitmap", "height 10\n0 2 8\n20 6 5\n", "line 3: the floor must lie at least one row below the ceiling"},
+        {"bitmap", "height 10\n0 2 8\n5 2 8\n", "the width (last x + 1) must be"},
+        {"bitmap", "0 2 8\n20 2 8\n", "no 'height' line"},
+        {"bitmap", "height 10\n0 2 8\n20 2 8\n10 2 8\n", "line 4: x must grow"},
+        {"bitmap", "height 10\n1 2 8\n20 2 8\n", "the first x must be 0"},
+        {"bitmap", "height 10\n0 2 8 9\n20 2 8\n", "line 2: unexpected '9'"},
+        {"bitmap", "height 99999\n0 2 8\n20 2 8\n", "height must be"},
+        {"tree", "{ max_enemmy = 2, type = 1 }", "the area file has keys the game does not read: max_enemmy", "1.area"},
+        {"tree", "{ enemies = [ { name = Mask, x = 3 }, { name = Pot, xx = 3 } ] }",
+         "enemy 1 has keys the game does not read: xx", "2.area"},
+        {"tree", "{ areas = 2 }", "the level file has keys the game does not read: areas", "level"},
+        {"tree", "[ 1, 2 ]", "the level file is not an object", "level"},
+        {"tree", "{ gameover = [], completed = [] }", "the message file has keys the game does not read: completed",
+         "msg"},
+    };
+    const std::string dir = MakeTempDir();
+    for (const CompileCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::string out;
+        const CommandResult r = Compile(c.mode, c.source, dir, out, c.outName);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
+        EXPECT_TRUE(out.empty()) << "no output file for a rejected source";
+        fs::remove(dir + "/" + c.outName);
+    }
+    RemoveTree(dir);
+}
+
+TEST(Contentc, TreeDropsCommentsAndWritesCp932) {
+    const std::string dir = MakeTempDir();
+    std::string out;
+    const CommandResult r = Compile("tree", "# note\n{ messages = [ \"ねこ だよ\", \"\" ], }\n", dir, out);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(out, "\n{ messages = [ " + Utf8ToCp932("\"ねこ だよ\"") + ", \"\" ], }\n");
+    RemoveTree(dir);
+}
+
+TEST(Contentc, BitmapMarksOpenRowsWithOddBlue) {
+    const std::string dir = MakeTempDir();
+    std::string bmp;
+    const CommandResult r = Compile("bitmap", "height 12\n0 3 8\n10 3 8\n19 5 10\n", dir, bmp);
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_GE(bmp.size(), 54u);
+    auto le = [&](size_t at) { return uint8_t(bmp[at]) | uint8_t(bmp[at + 1]) << 8 | uint8_t(bmp[at + 2]) << 16; };
+    EXPECT_EQ(le(18), 20u);  // width: last x + 1
+    EXPECT_EQ(le(22), 12u);  // height, positive: bottom-up rows
+    EXPECT_EQ(uint8_t(bmp[28]), 24);
+    const size_t stride = (20 * 3 + 3) & ~3;
+    ASSERT_EQ(bmp.size(), 54 + stride * 12);
+    auto blue = [&](int col, int row) { return uint8_t(bmp[54 + (11 - row) * stride + col * 3]); };
+    for (int row = 0; row < 12; ++row) {
+        EXPECT_EQ(blue(0, row) & 1, (row >= 3 && row <= 8) ? 1 : 0) << "column 0 row " << row;
+        EXPECT_EQ(blue(19, row) & 1, (row >= 5 && row <= 10) ? 1 : 0) << "column 19 row " << row;
+    }
+    RemoveTree(dir);
+}
+
+// The checker against the data the build made: only the puppets, which
+// another part of the content provides, may be missing.
+TEST(ContentcCheck, BuiltDataLacksOnlyPuppetFiles) {
+    const CommandResult r = RunCommand({ContentcPath(), "check", DataDir()});
+    std::istringstream lines(r.output);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        if (line.find("no problems found") != std::string::npos) continue;
+        ++count;
+        EXPECT_EQ(line.rfind("data\\puppets\\", 0), 0u) << line;
+        EXPECT_NE(line.find(": missing"), std::string::npos) << line;
+    }
+    EXPECT_EQ(r.status, count ? 1 : 0);
+}
+
+struct BreakCase {
+    const char* what;
+    std::function<void(const std::string& data)> breakIt;
+    const char* expect;
+};
+
+TEST(ContentcCheck, FindsEachKindOfFault) {
+    auto text = [](const std::string& path, const std::string& utf8) { WriteBytes(path, Utf8ToCp932(utf8)); };
+    auto png = [](const std::string& path, int w, int h, const char* extra) {
+        const std::string svg = path + ".svg";
+        WriteBytes(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" +
+                            std::to_string(h) + "'><rect width='4' height='4'/></svg>");
+        RunCommand({"rsvg-convert", "--format=png", "--output=" + path, svg});
+        if (*extra) RunCommand({"convert", path, extra, path});
+        fs::remove(svg);
+    };
+    const std::vector<BreakCase> cases = {
+        {"missing sound", [](const std::string& d) { fs::remove(d + "/ms/Au00.wav"); }, "data\\ms\\Au00.wav: missing"},
+        {"not a MIDI", [](const std::string& d) { WriteBytes(d + "/ms/fx01.mid", "RIFF"); },
+         "data\\ms\\fx01.mid: not a MIDI file"},
+        {"odd picture size", [&](const std::string& d) { png(d + "/cat.png", 100, 64, ""); },
+         "data\\cat.png: sides 100 x 64 are not powers of two"},
+        {"palette picture", [&](const std::string& d) { png(d + "/bl.png", 64, 64, "PNG8:"); },
+         "data\\bl.png: not 24-bit RGB or 32-bit RGBA"},
+        {"corrupt picture body",
+         [](const std::string& d) {
+             std::string b;
+             ReadBytes(d + "/fire.png", b);
+             WriteBytes(d + "/fire.png", b.substr(0, 60) + std::string(b.size() - 60, '\0'));
+         },
+         "data\\fire.png: does not decode"},
+        {"narrow bitmap", [](const std::string& d) { WriteBytes(d + "/levels/1/1.bmp", TinyBmp(8, 20)); },
+         "data\\levels\\1\\1.bmp: narrower than 11 columns"},
+        {"truncated bitmap",
+         [](const std::string& d) { WriteBytes(d + "/levels/1/2.bmp", TinyBmp(40, 20).substr(0, 300)); },
+         "data\\levels\\1\\2.bmp: truncated"},
+        {"unknown enemy",
+         [&](const std::string& d) { text(d + "/levels/2/1.area", "{ enemies = [ { name = Dragon, x = 5 } ] }"); },
+         "data\\levels\\2\\1.area: enemy 0 names the unknown type \"Dragon\""},
+        {"enemy without x",
+         [&](const std::string& d) { text(d + "/levels/2/2.area", "{ enemies = [ { name = Mask } ] }"); },
+         "data\\levels\\2\\2.area: enemy 0 has no \"x\" number"},
+        {"bad CP932",
+         [](const std::string& d) { WriteBytes(d + "/levels/3/msg", "{ gameover = [ \"ok\", \"\x81\" ] }"); },
+         "data\\levels\\3\\msg: \"gameover\" entry 1 does not convert from CP932"},
+        {"more areas than files", [&](const std::string& d) { text(d + "/levels/4/level", "{ area = 5 }"); },
+         "data\\levels\\4\\5.area: missing"},
+        {"no areas", [&](const std::string& d) { text(d + "/levels/5/level", "{ }"); },
+         "data\\levels\\5\\level: \"area\" must be a number of 1 or more"},
+        {"start outside", [&](const std::string& d) { text(d + "/levels/6/1.area", "{ posx = 900 }"); },
+         "data\\levels\\6\\1.area: \"posx\" lies outside"},
+    };
+    for (const BreakCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = MakeTempDir();
+        fs::copy(DataDir(), dir + "/data", fs::copy_options::recursive);
+        c.breakIt(dir + "/data");
+        const CommandResult r = RunCommand({ContentcPath(), "check", dir + "/data"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
+        RemoveTree(dir);
+    }
+}
+
+TEST(ContentcCheck, ReadsPuppetTablesAndPoses) {
+    const std::string dir = MakeTempDir();
+    const std::string data = dir + "/data";
+    fs::copy(DataDir(), data, fs::copy_options::recursive);
+    const std::string boss = data + "/puppets/lastboss/";
+    fs::create_directories(boss);
+    fs::copy_file(DataDir() + "/bl.png", boss + "body.png");
+    const std::string part =
+        "{ texture = body.png, pic_frame = [ {x=-1,y=1,u=0,v=0}, {x=1,y=1,u=1,v=0}, {x=1,y=-1,u=1,v=1}, "
+        "{x=-1,y=-1,u=0,v=1} ],"
+        " joints = [ {x=0,y=1} ], bound = [ {x=0,y=0,r=1,kind=0} ] }";
+    WriteBytes(boss + "body.part", part);
+    WriteBytes(boss + "bad.part", "{ texture = nothere.png, pic_frame = [ {x=0,y=0,u=0,v=0} ] }");
+    WriteBytes(boss + "0.model",
+               "{ parts = [ body.part, bad.part, gone.part ],"
+               "  joints_link = [ { part_num = [0, 1], joint_num = [0, 0], length = 1 },"
+               "                  { part_num = [0, 7], joint_num = [0, 0], length = 1 } ] }");
+    std::string pose = "[";
+    for (int i = 0; i < 48; ++i) pose += "1,";
+    WriteBytes(boss + "normal.pose", pose + "]");
+    WriteBytes(boss + "a0.pose", "[1, 2, 3]");
+    const CommandResult r = RunCommand({ContentcPath(), "check", data});
+    EXPECT_EQ(r.status, 1);
+    for (const char* expect : {
+             "data\\puppets\\lastboss\\gone.part: missing",
+             "data\\puppets\\lastboss\\nothere.png: missing",
+             "data\\puppets\\lastboss\\bad.part: \"pic_frame\" has fewer than 4 corners",
+             "data\\puppets\\lastboss\\0.model: link 0 names a missing joint",
+             "data\\puppets\\lastboss\\0.model: link 1 names a missing part",
+             "data\\puppets\\lastboss\\0.model: the last boss needs part 14",
+             "data\\puppets\\lastboss\\a0.pose: holds 3 numbers; the model's 3 parts need 48",
+         })
+        EXPECT_NE(r.output.find(expect), std::string::npos) << expect << "\n" << r.output;
+    EXPECT_EQ(r.output.find("lastboss\\normal.pose"), std::string::npos) << "a pose of the right length is fine";
+    EXPECT_EQ(r.output.find("body.png"), std::string::npos) << "a good texture is fine";
+    RemoveTree(dir);
+}
