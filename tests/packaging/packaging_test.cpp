@@ -35,6 +35,7 @@ const std::string kDesktop = "usr/share/applications/zubravel.desktop";
 const std::string kMetainfo = "usr/share/metainfo/zubravel.metainfo.xml";
 const std::string kManual = "usr/share/man/man6/zubravel.6.gz";
 const std::string kIcons = "usr/share/icons/hicolor";
+const std::string kChangelog = "usr/share/doc/zubravel/changelog.gz";
 const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 // An environment change: a value sets the variable (even to ""), nullopt removes it.
@@ -645,6 +646,13 @@ TEST_F(Deb, DependsOnTheRuntimePackagesTheGameNeeds) {
         EXPECT_TRUE(satisfied(package)) << soname << " comes from " << package << ", which Depends lacks";
     }
     EXPECT_GT(libraries, 0);
+}
+
+TEST_F(Deb, ChangelogOpensWithThePackagesVersion) {
+    std::string head;
+    ASSERT_EQ(RunTool({"sh", "-c", "zcat \"$1\" | head -n 1", "sh", At(kChangelog).string()}, &head), 0) << head;
+    EXPECT_EQ(head.rfind("zubravel (" + Field("Version") + ") ", 0), 0u)
+        << "the newest entry of packaging/changelog is not this version: " << head;
 }
 
 }  // namespace
