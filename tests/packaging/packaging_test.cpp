@@ -707,4 +707,19 @@ TEST_F(Deb, ChangelogOpensWithThePackagesVersion) {
         << "the newest entry of packaging/changelog is not this version: " << head;
 }
 
+// Debian's package checker: no error and no warning. Info tags are advice;
+// what it gets wrong about this game is overridden, with the reason, in
+// packaging/zubravel.lintian-overrides.
+TEST_F(Deb, LintianReportsNoErrorOrWarning) {
+    ASSERT_TRUE(HaveTool("lintian")) << "scripts/setup installs lintian";
+    std::string out;
+    // --no-cfg: a developer's own lintian settings do not change the verdict.
+    const int status = RunTool({"lintian", "--no-cfg", "--pedantic", "--fail-on", "error,warning", deb}, &out);
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) ADD_FAILURE() << line;
+    EXPECT_EQ(status, 0) << out;
+}
+
 }  // namespace
