@@ -35,6 +35,9 @@ const std::string kDesktop = "usr/share/applications/zubravel.desktop";
 const std::string kMetainfo = "usr/share/metainfo/zubravel.metainfo.xml";
 const std::string kManual = "usr/share/man/man6/zubravel.6.gz";
 const std::string kIcons = "usr/share/icons/hicolor";
+const std::string kChangelog = "usr/share/doc/zubravel/changelog.gz";
+// The font is the distribution's: the content links to ZUB_FONT under this name.
+const std::string kFontLink = kContent + "/mt_tare_small.ttf";
 const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 // An environment change: a value sets the variable (even to ""), nullopt removes it.
@@ -162,11 +165,39 @@ protected:
     static inline std::string root;
     static inline std::string installLog;
     static inline int installStatus = -1;
+    // Files of other packages put into the stage, relative to it.
+    static inline std::set<std::string> provided;
 
     static void SetUpTestSuite() {
         root = MakeTemp("zubpkg_stage");
         installStatus =
             RunTool({ZUB_CMAKE, "--install", ZUB_BUILD_DIR, "--prefix", "/usr"}, &installLog, {{"DESTDIR", root}});
+        if (installStatus == 0) ProvideDependencies();
+    }
+    // A link that leads out of the staged files (the font) names a file of a
+    // package the game depends on. Installed, the package would be there; the
+    // stage gets a link to this system's copy in its place, as a system that
+    // installed the dependency has it.
+    static void ProvideDependencies() {
+        std::vector<fs::path> links;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_symlink()) links.push_back(it->path());
+        for (auto& link : links) {
+            if (fs::exists(link, ec)) continue;
+            const fs::path onSystem = SystemPath(link);
+            if (!fs::exists(onSystem, ec)) continue;
+            const fs::path inStage = fs::path(root) / onSystem.relative_path();
+            fs::create_directories(inStage.parent_path(), ec);
+            fs::create_symlink(onSystem, inStage, ec);
+            provided.insert(onSystem.relative_path().string());
+        }
+    }
+    // Where a link in the stage leads once the package is installed at /.
+    static fs::path SystemPath(const fs::path& link) {
+        const fs::path installed = "/" / link.lexically_relative(root);
+        return (installed.parent_path() / fs::read_symlink(link)).lexically_normal();
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -216,6 +247,12 @@ TEST_F(Staged, PutsEveryFileWhereADebianSystemLooksForIt) {
     EXPECT_EQ(FilesUnder(At(kContent)), built);
     for (auto& rel : built)
         EXPECT_EQ(ReadText(At(kContent) / rel), ReadText(fs::path(ZUB_RUN_DIR "/data") / rel)) << rel;
+
+    // The font is not a copy but a link to the font package's file, relative
+    // as Debian wants a link within /usr.
+    ASSERT_TRUE(fs::is_symlink(At(kFontLink))) << "the font is copied instead of linked";
+    EXPECT_TRUE(fs::read_symlink(At(kFontLink)).is_relative()) << fs::read_symlink(At(kFontLink));
+    EXPECT_EQ(SystemPath(At(kFontLink)), fs::path(ZUB_FONT));
 }
 
 TEST_F(Staged, LauncherAndManualPassTheirCheckers) {
@@ -328,6 +365,9 @@ protected:
                 EXPECT_EQ(fs::read_symlink(e.path()), content / rel) << rel;
             }
         EXPECT_EQ(linked, FilesUnder(content));
+        // The game opens data/mt_tare_small.ttf from here: it must reach the font package's file.
+        EXPECT_EQ(fs::canonical(fs::path(runDir) / "data/mt_tare_small.ttf", ec), fs::canonical(ZUB_FONT))
+            << "the font does not resolve from the run directory " << runDir;
     }
 };
 
@@ -559,21 +599,28 @@ TEST_F(Deb, HoldsExactlyTheInstalledFiles) {
     std::string listing;
     ASSERT_EQ(RunTool({"dpkg-deb", "-c", deb}, &listing), 0) << listing;
     std::map<std::string, std::string> entries;  // path -> "mode owner"
+    std::map<std::string, std::string> targets;  // path of a link -> its target
     std::istringstream lines(listing);
     std::string mode, owner, size, date, time, path;
     while (lines >> mode >> owner >> size >> date >> time >> path) {
         std::string rest;
         std::getline(lines, rest);  // " -> target" of a link
         if (mode[0] != 'd') entries[path.substr(2)] = mode + " " + owner;
+        if (mode[0] == 'l' && rest.rfind(" -> ", 0) == 0) targets[path.substr(2)] = rest.substr(4);
     }
+    // Everything staged (a link counts by the file it reaches) but the other packages' files.
     std::set<std::string> staged;
-    for (auto& rel : FilesUnder(root)) staged.insert(rel);
+    for (auto& rel : FilesUnder(root))
+        if (!provided.count(rel)) staged.insert(rel);
     std::set<std::string> packed;
     for (auto& [p, m] : entries) packed.insert(p);
     EXPECT_EQ(packed, staged);
     EXPECT_EQ(entries[kLauncher], "-rwxr-xr-x root/root");
     EXPECT_EQ(entries[kGame], "-rwxr-xr-x root/root");
     EXPECT_EQ(entries[kDesktop], "-rw-r--r-- root/root");
+    EXPECT_EQ(entries[kFontLink].substr(0, 1), "l") << "the font ships as a link";
+    std::error_code ec;
+    EXPECT_EQ(targets[kFontLink], fs::read_symlink(At(kFontLink), ec).string());
     for (auto& [p, m] : entries) {
         EXPECT_EQ(m.substr(m.size() - 9), "root/root") << p;
         EXPECT_NE(fs::path(p).filename(), "save") << "a developer's save must not ship";
@@ -615,6 +662,12 @@ TEST_F(Deb, DependsOnTheRuntimePackagesTheGameNeeds) {
         return g == std::set<std::string>{"libsdl1.2debian", "libsdl1.2-compat-shim"};
     })) << "SDL 1.2 over SDL 2 is an alternative";
 
+    // The font the content links to belongs to a package the .deb asks for.
+    std::string fontOwner;
+    ASSERT_EQ(RunTool({"dpkg", "-S", ZUB_FONT}, &fontOwner), 0) << fontOwner;
+    fontOwner = fontOwner.substr(0, fontOwner.find(':'));
+    EXPECT_TRUE(satisfied(fontOwner)) << ZUB_FONT << " comes from " << fontOwner << ", which Depends lacks";
+
     // Every library the binary links comes from a package the .deb asks for.
     std::string dynamic, ldd;
     ASSERT_EQ(RunTool({"readelf", "-d", At(kGame).string()}, &dynamic), 0);
@@ -645,6 +698,28 @@ TEST_F(Deb, DependsOnTheRuntimePackagesTheGameNeeds) {
         EXPECT_TRUE(satisfied(package)) << soname << " comes from " << package << ", which Depends lacks";
     }
     EXPECT_GT(libraries, 0);
+}
+
+TEST_F(Deb, ChangelogOpensWithThePackagesVersion) {
+    std::string head;
+    ASSERT_EQ(RunTool({"sh", "-c", "zcat \"$1\" | head -n 1", "sh", At(kChangelog).string()}, &head), 0) << head;
+    EXPECT_EQ(head.rfind("zubravel (" + Field("Version") + ") ", 0), 0u)
+        << "the newest entry of packaging/changelog is not this version: " << head;
+}
+
+// Debian's package checker: no error and no warning. Info tags are advice;
+// what it gets wrong about this game is overridden, with the reason, in
+// packaging/zubravel.lintian-overrides.
+TEST_F(Deb, LintianReportsNoErrorOrWarning) {
+    ASSERT_TRUE(HaveTool("lintian")) << "scripts/setup installs lintian";
+    std::string out;
+    // --no-cfg: a developer's own lintian settings do not change the verdict.
+    const int status = RunTool({"lintian", "--no-cfg", "--pedantic", "--fail-on", "error,warning", deb}, &out);
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) ADD_FAILURE() << line;
+    EXPECT_EQ(status, 0) << out;
 }
 
 }  // namespace
