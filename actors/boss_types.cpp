@@ -38,7 +38,7 @@ void LastBoss::everyFrame() {
 }
 
 static void SummonIfRoom(CycleEnemy& e) {
-    if (WorldEnemyCount() < LAST_BOSS_CROWD) SummonFromBoss(static_cast<LastBoss&>(e));
+    if (WorldEnemyCount() < kLastBossCrowd) SummonFromBoss(static_cast<LastBoss&>(e));
 }
 
 static const CycleRow kLastBossCycle[] = {
@@ -64,8 +64,8 @@ void SummonFromBoss(LastBoss& boss) {
     Vec2 mouth{boss.centerX, boss.centerY};
     const auto& parts = boss.puppet.parts;
     // A model without the mouth part (or its joint) summons from the boss's centre.
-    if (parts.size() > static_cast<size_t>(LAST_BOSS_MOUTH_PART) && !parts[LAST_BOSS_MOUTH_PART].joints.empty()) {
-        const VerletPoint& j = parts[LAST_BOSS_MOUTH_PART].joints[0];
+    if (parts.size() > static_cast<size_t>(kLastBossMouthPart) && !parts[kLastBossMouthPart].joints.empty()) {
+        const VerletPoint& j = parts[kLastBossMouthPart].joints[0];
         mouth = Vec2{j.x, j.y};
     }
     SpawnChild(kSummons[r % 8], SIDE_ENEMY, kEnemyMask, 0.2f * boss.puppet.scale, mouth,

@@ -26,8 +26,8 @@ protected:
 };
 
 // Most enemies counted at once for the last boss to summon more.
-constexpr int LAST_BOSS_CROWD = 20;
+constexpr int kLastBossCrowd = 20;
 // The part the summons come out of.
-constexpr int LAST_BOSS_MOUTH_PART = 14;
+constexpr int kLastBossMouthPart = 14;
 // Summons one enemy (std::rand() mod 8 picks its type) from the boss's mouth.
 void SummonFromBoss(LastBoss& boss);

@@ -352,8 +352,8 @@ static const CycleRow kKnightWalk[] = {
 };
 
 // Walking and charging each last 300 ticks of the 600-tick counter.
-constexpr int32_t KNIGHT_HALF = 300;
-constexpr int32_t KNIGHT_PERIOD = 600;
+constexpr int32_t kKnightHalf = 300;
+constexpr int32_t kKnightPeriod = 600;
 
 CycleTables Knight::tables() {
     static const std::span<const CycleRow> all[] = {kKnightWalk, kKnightCharge};
@@ -363,13 +363,13 @@ CycleTables Knight::tables() {
 bool Knight::aliveTest() { return life >= 0; }
 
 void Knight::everyFrame() {
-    if (counter > KNIGHT_HALF) faceTarget();
+    if (counter > kKnightHalf) faceTarget();
     counter += 1;
-    if (counter > KNIGHT_PERIOD) counter = 0;
+    if (counter > kKnightPeriod) counter = 0;
 }
 
 void Knight::stepCycle() {
-    if (counter >= KNIGHT_HALF) {
+    if (counter >= kKnightHalf) {
         attackTimer = 20;
         RunCycle(*this, kKnightCharge);
     } else {

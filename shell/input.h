@@ -1,4 +1,4 @@
-// input.h -- the main loop and the 8-slot mouse history the game reads input from.
+// input.h -- the 8-slot mouse history the game reads input from.
 #pragma once
 #include <cstdint>
 #include "shell/vec2.h"
@@ -11,23 +11,10 @@ struct MouseSample {
     uint32_t buttons = 0;
 };
 
-using FrameFunction = void (*)();
-
-// Runs the 50-tick loop around the frame function until the window closes or
-// Escape is held.
-void RunMainLoop(FrameFunction frame);
-// Drains events and handles Alt+Enter; false means the game is to end.
-bool PumpEvents();
 // Position n samples ago (n taken modulo 8): n = 0 is this tick.
 Vec2 MousePosAgo(int n);
 // A button bit n samples ago; bit must be below 32 (std::out_of_range otherwise).
 bool MouseButtonAgo(int bit, int n);
-// The render state and transform the main loop puts around every frame
-// function: depth, texturing and blending off, opaque white, and z = 0 one unit
-// per pixel with the origin top-left. Tools and tests that draw a frame without
-// the loop use the same pair; End pops the transform and flushes.
-void BeginPixelFrame();
-void EndPixelFrame();
 // Enters one sample as the main loop takes it (advance the ring, store the
 // position, rewrite bits MOUSE_LEFT and MOUSE_RIGHT from buttons, keep the
 // others); the simulator and tests feed input here.

@@ -7,8 +7,6 @@
 #include <GL/glu.h>
 #include <SDL.h>
 
-int FrameRate = 50;
-
 namespace {
 
 struct VideoState {
@@ -37,7 +35,6 @@ void SetVideoHooks(const VideoHooks& hooks) { g_video.hooks = hooks; }
 void InitVideo() {
     g_video.width = 640;
     g_video.height = 480;
-    FrameRate = 50;
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     g_video.bitsPerPixel = info && info->vfmt ? info->vfmt->BitsPerPixel : 0;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

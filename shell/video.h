@@ -1,8 +1,6 @@
 // video.h -- the one 640 x 480 OpenGL window, its projection and mode switches.
 #pragma once
 
-extern int FrameRate;  // ticks per second, set to 50 by InitVideo
-
 // Graphics resources live above the shell; they plug in here so that the
 // shell can create, re-upload and release them at the right moments.
 struct VideoHooks {
@@ -14,7 +12,7 @@ struct VideoHooks {
 };
 void SetVideoHooks(const VideoHooks& hooks);
 
-// Sets the mode, caption, frame rate and font, then the projection.
+// Sets the mode, caption and font, then the projection.
 void InitVideo();
 // Viewport, frustum and camera for a screen of w x h pixels.
 void SetProjection(float w, float h);

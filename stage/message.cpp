@@ -6,14 +6,14 @@
 #include "stage/stage.h"
 
 // Longest text the conversion buffer takes, in UTF-16 code units.
-constexpr size_t MESSAGE_MAX_UNITS = 512;
+constexpr size_t kMessageMaxUnits = 512;
 
 void QueueMessage(std::string_view cp932) {
     // The text is a C string to the conversion: a zero byte ends it, as it ends a drawn text.
     cp932 = cp932.substr(0, cp932.find('\0'));
     if (cp932.empty()) return;
     std::u16string wide = Cp932ToUtf16(cp932);
-    if (wide.empty() || wide.size() > MESSAGE_MAX_UNITS) return;
+    if (wide.empty() || wide.size() > kMessageMaxUnits) return;
     stage.messages.push_back(std::move(wide));
 }
 
@@ -23,7 +23,7 @@ void ClearMessages() { stage.messages.clear(); }
 
 void TimedMessages() {
     int t = stage.area_ms;
-    int kPrev = (t - STAGE_TICK_MS) / 1000;
+    int kPrev = (t - kStageTickMs) / 1000;
     int kNow = t / 1000;
     if (kPrev == kNow || kPrev < 0) return;
     DataValue*& lines = memberOf(stage.area_tree.slot(), "messages");
@@ -34,7 +34,7 @@ void TimedMessages() {
 void MessageCountdown() {
     if (stage.message_ms < 0 && !stage.messages.empty()) {
         stage.messages.pop_front();
-        stage.message_ms = MESSAGE_SHOW_MS;
+        stage.message_ms = kMessageShowMs;
     }
-    if (stage.messages.empty()) stage.message_ms = MESSAGE_SHOW_MS;
+    if (stage.messages.empty()) stage.message_ms = kMessageShowMs;
 }

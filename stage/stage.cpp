@@ -21,7 +21,7 @@ Stage stage;
 bool stage_active = false;
 
 // Below this the player counts as out of life.
-constexpr float GAME_OVER_LIFE = 0.0001f;
+constexpr float kGameOverLife = 0.0001f;
 
 namespace {
 
@@ -116,7 +116,7 @@ static void StepEndSequence() {
         QueueMessage(lines->at(stage.end_index)->text());
         stage.end_index += 1;
     } else if (over) {
-        stage.elapsed_ms = STAGE_TIME_LIMIT_MS;  // a lost level leaves no time to keep
+        stage.elapsed_ms = kStageTimeLimitMs;  // a lost level leaves no time to keep
         stage.state = GameOverDone;
     } else {
         stage.state = CompleteDone;
@@ -147,9 +147,9 @@ void UpdateStage() {
     TimedMessages();
     SpawnStep();
 
-    stage.elapsed_ms += STAGE_TICK_MS;
-    stage.area_ms += STAGE_TICK_MS;
-    stage.message_ms -= STAGE_TICK_MS;
+    stage.elapsed_ms += kStageTickMs;
+    stage.area_ms += kStageTickMs;
+    stage.message_ms -= kStageTickMs;
     MessageCountdown();
 
     int W = TerrainSegments();
@@ -161,7 +161,7 @@ void UpdateStage() {
     }
 
     float life = stage.player ? stage.player->life : 0.0f;
-    if (life < 0 || !(life > GAME_OVER_LIFE) || stage.elapsed_ms >= STAGE_TIME_LIMIT_MS) {
+    if (life < 0 || !(life > kGameOverLife) || stage.elapsed_ms >= kStageTimeLimitMs) {
         PlayMusic(kTuneGameOver, 1);
         stage.state = GameOver;
         QueueMessage(std::u16string(u"あー\u3000おわった"));

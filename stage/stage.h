@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "datatree/datatree.h"
+#include "shell/main_loop.h"
 
 struct Actor;  // actors/actor.h
 
@@ -17,9 +18,9 @@ enum StageState : int {
     CompleteDone = 1002,
 };
 
-constexpr int STAGE_TIME_LIMIT_MS = 180000;  // one limit for the whole level
-constexpr int STAGE_TICK_MS = 20;            // one UpdateStage counts 20 ms
-constexpr int MESSAGE_SHOW_MS = 2000;        // each queued message stays two seconds
+constexpr int kStageTimeLimitMs = 180000;       // one limit for the whole level
+constexpr int kStageTickMs = 1000 / FrameRate;  // one UpdateStage counts one tick: 20 ms
+constexpr int kMessageShowMs = 2000;            // each queued message stays two seconds
 
 // The running level. Actors read it: the player, the list they push to, the
 // message queue and the shake.

@@ -43,7 +43,7 @@ bool IsMarked(const uint8_t* pixels, std::size_t stride, int column, int row) {
 }  // namespace
 
 void BuildTerrainFromPixels(const uint8_t* pixels, int width, int height, std::size_t stride, Terrain& t) {
-    if (pixels == nullptr || width < TERRAIN_MIN_COLUMNS || height < 1) throw BadRead();
+    if (pixels == nullptr || width < kTerrainMinColumns || height < 1) throw BadRead();
     const size_t n = static_cast<size_t>(width);
     const float rows = static_cast<float>(height);
     t.floor.assign(n, rows);

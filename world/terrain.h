@@ -28,7 +28,7 @@ struct Terrain {
 extern Terrain GameTerrain;
 
 // Narrowest bitmap accepted: the closed ends and the exit glow reach 11 columns in.
-constexpr int TERRAIN_MIN_COLUMNS = 11;
+constexpr int kTerrainMinColumns = 11;
 
 // Rebuilds the terrain from an area bitmap. Throws BadRead ("bad read", gfx/image.h)
 // when the file cannot be read or is narrower than 11 columns or has no rows; the

@@ -86,7 +86,7 @@ void DrawTerrain(const Terrain& t) {
 
 void DrawExitGlow(const Terrain& t) {
     const size_t n = t.floor.size();
-    if (n < static_cast<size_t>(TERRAIN_MIN_COLUMNS)) return;
+    if (n < static_cast<size_t>(kTerrainMinColumns)) return;
     RenderBlend(2);
     BindTexture(0);
     RenderDepthWrite(false);

@@ -45,7 +45,7 @@ const char* UseScenePuppets() {
     return which.c_str();
 }
 
-constexpr float BOSS_X = 100, BOSS_Y = 35;
+constexpr float kBossX = 100, kBossY = 35;
 
 // The cat left of the boss, the boss, and 20 enemies out of its mouth.
 void BuildScene() {
@@ -55,13 +55,13 @@ void BuildScene() {
     stage.area_type = 2;  // the cat never leaves
     stage.elapsed_ms = 0;
     stage.area_ms = 0;
-    Actor* cat = CreateActor("Zeda");
+    Actor* cat = CreateActor(actor_name::Zeda);
     cat->kind = SIDE_PLAYER;
     cat->mask = SIDE_ENEMY;
-    cat->placeAt(Vec2{BOSS_X - 8, 40});
+    cat->placeAt(Vec2{kBossX - 8, 40});
     stage.player = cat;
     PushActor(cat);
-    SpawnEnemy("LastBoss", BOSS_X, BOSS_Y, 1000.0f, 1.0f);
+    SpawnEnemy(actor_name::LastBoss, kBossX, kBossY, 1000.0f, 1.0f);
     auto* boss = dynamic_cast<LastBoss*>(stage.actors.back().get());
     if (!boss) std::abort();
     std::srand(1);

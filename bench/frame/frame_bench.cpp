@@ -6,6 +6,7 @@
 #include "gfx/video_hooks.h"
 #include "puppet/puppet.h"
 #include "shell/input.h"
+#include "shell/main_loop.h"
 #include "shell/video.h"
 #include "stage/stage.h"
 

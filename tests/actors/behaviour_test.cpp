@@ -450,9 +450,9 @@ TEST(Stump, StartsOnlyWithinFourTimesItsScale) {
 
 // The drop test reads the floor line's offset, so a pot just above the floor still drops.
 TEST(Pot, DropsOnAPlayerBelowAndClimbsOtherwise) {
-    float lowY = FIXTURE_FLOOR - 3;
+    float lowY = kFixtureFloor - 3;
     auto vy = [&](float playerDx) {
-        ResetStage(X + playerDx, FIXTURE_FLOOR - 1);
+        ResetStage(X + playerDx, kFixtureFloor - 1);
         std::unique_ptr<PuppetEnemy> e(MakeFixtureEnemy("Pot", X, lowY, 1.0f, 1.0f, false));
         e->update();
         float before = puppetVelocity(e->puppet).y;
@@ -470,7 +470,7 @@ TEST(Pinoko, TurnsOnlyNearTheEndsOfTheTunnel) {
         float x;
         bool facingRight, turns;
     };
-    float W = FIXTURE_COLUMNS - 1;
+    float W = kFixtureColumns - 1;
     const Row rows[] = {{5, false, true},    {5, true, false},    {100, true, false},
                         {100, false, false}, {W - 5, true, true}, {W - 5, false, false}};
     for (const Row& r : rows) {

@@ -49,7 +49,7 @@ TEST(LastBoss, SummonsOncePerCycleFromItsMouth) {
         EXPECT_FLOAT_EQ(child->puppet.scale, 0.4f);  // a fifth of the boss's 2
         EXPECT_EQ(child->kind, SIDE_ENEMY);
         EXPECT_EQ(child->mask, SIDE_PLAYER | 1);
-        const VerletPoint& mouth = boss->puppet.parts[LAST_BOSS_MOUTH_PART].joints[0];
+        const VerletPoint& mouth = boss->puppet.parts[kLastBossMouthPart].joints[0];
         EXPECT_NEAR(child->centerX, mouth.x, 1.0f);
         EXPECT_NEAR(child->centerY, mouth.y, 1.0f);
         EXPECT_EQ(PoseName(boss->puppet), "a0");
@@ -84,7 +84,7 @@ TEST(LastBoss, WithoutAMouthSummonsFromItsCentre) {
         auto* boss = static_cast<LastBoss*>(MakeFixtureEnemy("LastBoss", X, Y));
         PushActor(boss);
         if (dropJoint)
-            boss->puppet.parts[LAST_BOSS_MOUTH_PART].joints.clear();
+            boss->puppet.parts[kLastBossMouthPart].joints.clear();
         else
             boss->puppet.parts.resize(3);
         SummonFromBoss(*boss);

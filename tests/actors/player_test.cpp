@@ -15,8 +15,8 @@ using namespace world_test;
 
 namespace {
 
-constexpr uint32_t LEFT = 1u << MOUSE_LEFT;
-constexpr uint32_t RIGHT = 1u << MOUSE_RIGHT;
+constexpr uint32_t kLeft = 1u << MOUSE_LEFT;
+constexpr uint32_t kRight = 1u << MOUSE_RIGHT;
 
 struct PlayerTest : ::testing::Test {
     PlayerCat* cat = nullptr;
@@ -59,9 +59,9 @@ TEST_F(PlayerTest, MainCannonFiresOncePerPressAfterItsCooldown) {
     std::vector<int> fired;
     for (int tick = 1; tick <= 120; ++tick) {
         uint32_t buttons = 0;
-        if (tick <= 40) buttons = LEFT;                // held: one shot
-        if (tick >= 45 && tick <= 53) buttons = LEFT;  // pressed again too early, held past 52
-        if (tick >= 56 && tick <= 60) buttons = LEFT;  // a fresh press after the cooldown
+        if (tick <= 40) buttons = kLeft;                // held: one shot
+        if (tick >= 45 && tick <= 53) buttons = kLeft;  // pressed again too early, held past 52
+        if (tick >= 56 && tick <= 60) buttons = kLeft;  // a fresh press after the cooldown
         if (Tick(buttons)) fired.push_back(tick);
     }
     EXPECT_EQ(fired, (std::vector<int>{1, 56}));
@@ -77,7 +77,7 @@ TEST_F(PlayerTest, PressExactlyWhenTheCooldownRunsOut) {
     std::vector<int> fired;
     for (int tick = 1; tick <= 60; ++tick) {
         const bool down = tick == 1 || tick == 51 || tick == 53;
-        if (Tick(down ? LEFT : 0)) fired.push_back(tick);
+        if (Tick(down ? kLeft : 0)) fired.push_back(tick);
     }
     EXPECT_EQ(fired, (std::vector<int>{1, 53}));  // tick 51 is still reloading, 52 would be the first
 }
@@ -86,7 +86,7 @@ TEST_F(PlayerTest, PressExactlyWhenTheCooldownRunsOut) {
 TEST_F(PlayerTest, RapidCannonOverheatsOnTheEighthShot) {
     std::vector<int> fired;
     for (int tick = 1; tick <= 90; ++tick) {
-        if (Tick(RIGHT)) fired.push_back(tick);
+        if (Tick(kRight)) fired.push_back(tick);
         if (tick == 28) {
             EXPECT_LT(cat->overheat, 0.0f);
         }
@@ -102,7 +102,7 @@ TEST_F(PlayerTest, RapidCannonOverheatsOnTheEighthShot) {
 }
 
 TEST_F(PlayerTest, BothCannonsInOneTickMainFirst) {
-    ASSERT_TRUE(Tick(LEFT | RIGHT));
+    ASSERT_TRUE(Tick(kLeft | kRight));
     ASSERT_EQ(stage.actors.size(), 3u);
     EXPECT_EQ(static_cast<Shot*>(stage.actors[1].get())->shotSize, 0.5f);
     EXPECT_FLOAT_EQ(static_cast<Shot*>(stage.actors[2].get())->shotSize, 0.2f);
@@ -118,9 +118,9 @@ TEST_F(PlayerTest, FiringDrawsAndShotSpeeds) {
         int draws;
         int rapidSpeedDraw;  // index of the draw that sets the rapid shot's speed, 0 when none
     } cases[] = {
-        {"main", LEFT, 10 + 20 * 10, 0},
-        {"rapid", RIGHT, 10 + 5 * 10 + 1, 61},
-        {"both", LEFT | RIGHT, 210 + 61, 271},
+        {"main", kLeft, 10 + 20 * 10, 0},
+        {"rapid", kRight, 10 + 5 * 10 + 1, 61},
+        {"both", kLeft | kRight, 210 + 61, 271},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -139,8 +139,8 @@ TEST_F(PlayerTest, FiringDrawsAndShotSpeeds) {
             }
         }
         std::vector<float> expected;
-        if (c.buttons & LEFT) expected.push_back(0.8f);
-        if (c.buttons & RIGHT) expected.push_back(0.6f + 0.1f * (static_cast<float>(speedDraw) / 2147483648.0f));
+        if (c.buttons & kLeft) expected.push_back(0.8f);
+        if (c.buttons & kRight) expected.push_back(0.6f + 0.1f * (static_cast<float>(speedDraw) / 2147483648.0f));
         ASSERT_EQ(speeds.size(), expected.size()) << c.name;
         for (size_t i = 0; i < speeds.size(); ++i) EXPECT_NEAR(speeds[i], expected[i], 1e-5) << c.name << " shot " << i;
         TearDown();
@@ -261,8 +261,8 @@ TEST_F(PlayerTest, SameInputSameWorld) {
         for (int tick = 0; tick < 600; ++tick) {
             const float angle = static_cast<float>(tick) * 0.05f;
             uint32_t buttons = 0;
-            if (tick % 70 < 3) buttons |= LEFT;
-            if (tick % 120 > 40) buttons |= RIGHT;
+            if (tick % 70 < 3) buttons |= kLeft;
+            if (tick % 120 > 40) buttons |= kRight;
             PushMouseSample(320 + 200 * std::cos(angle), 240 + 150 * std::sin(angle), buttons);
             StepEffects();
             StepTerrain(GameTerrain);

@@ -34,7 +34,7 @@ const FixturePuppet kPuppets[] = {
     {"bubble", 3, {"normal", "at0", "at1"}},
     {"hornet", 3, {"normal", "n0"}},
     {"pinoko", 3, {"normal"}},
-    {"lastboss", FIXTURE_BOSS_PARTS, {"normal", "a0"}},
+    {"lastboss", kFixtureBossParts, {"normal", "a0"}},
 };
 
 bool WriteText(const fs::path& path, const std::string& text) {
@@ -116,10 +116,10 @@ std::vector<std::string> WriteFixturePuppets(const fs::path& root, int parts) {
 }
 
 void BuildFixtureTunnel() {
-    std::vector<uint8_t> pixels(static_cast<size_t>(FIXTURE_COLUMNS) * 60 * 4, 0);
-    for (int c = 0; c < FIXTURE_COLUMNS; ++c) {
-        pixels[(static_cast<size_t>(FIXTURE_CEILING) * FIXTURE_COLUMNS + c) * 4] = 1;
-        pixels[(static_cast<size_t>(FIXTURE_FLOOR) * FIXTURE_COLUMNS + c) * 4] = 1;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kFixtureColumns) * 60 * 4, 0);
+    for (int c = 0; c < kFixtureColumns; ++c) {
+        pixels[(static_cast<size_t>(kFixtureCeiling) * kFixtureColumns + c) * 4] = 1;
+        pixels[(static_cast<size_t>(kFixtureFloor) * kFixtureColumns + c) * 4] = 1;
     }
-    BuildTerrainFromPixels(pixels.data(), FIXTURE_COLUMNS, 60, FIXTURE_COLUMNS * 4u, GameTerrain);
+    BuildTerrainFromPixels(pixels.data(), kFixtureColumns, 60, kFixtureColumns * 4u, GameTerrain);
 }

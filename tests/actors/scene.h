@@ -5,11 +5,11 @@
 #include <vector>
 
 // The flat tunnel: 200 columns, ceiling near row 10, floor near row 50.
-constexpr int FIXTURE_COLUMNS = 200;
-constexpr float FIXTURE_CEILING = 10.0f;
-constexpr float FIXTURE_FLOOR = 50.0f;
+constexpr int kFixtureColumns = 200;
+constexpr float kFixtureCeiling = 10.0f;
+constexpr float kFixtureFloor = 50.0f;
 // Parts of the last boss's fixture (its mouth is part 14); every other puppet has 3.
-constexpr int FIXTURE_BOSS_PARTS = 15;
+constexpr int kFixtureBossParts = 15;
 
 // Writes a small puppet for every enemy type under root/data/puppets: parts with
 // a soft and a hard hit circle, chained joints, and every pose file the type

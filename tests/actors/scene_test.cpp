@@ -30,8 +30,8 @@ TEST(EnemyScene, EveryTypeStaysInsideTheTunnel) {
                 ASSERT_TRUE(std::isfinite(e->centerX) && std::isfinite(e->centerY)) << type << " tick " << tick;
                 ASSERT_GE(e->centerX, -1.0f) << e->typeName << " tick " << tick;
                 ASSERT_LE(e->centerX, W + 1) << e->typeName << " tick " << tick;
-                ASSERT_GE(e->centerY, FIXTURE_CEILING - 3) << e->typeName << " tick " << tick;
-                ASSERT_LE(e->centerY, FIXTURE_FLOOR + 3) << e->typeName << " tick " << tick;
+                ASSERT_GE(e->centerY, kFixtureCeiling - 3) << e->typeName << " tick " << tick;
+                ASSERT_LE(e->centerY, kFixtureFloor + 3) << e->typeName << " tick " << tick;
             }
         }
     }

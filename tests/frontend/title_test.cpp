@@ -4,6 +4,7 @@
 #include "gfx/video_hooks.h"
 #include "platform/fonts.h"
 #include "shell/input.h"
+#include "shell/main_loop.h"
 #include "shell/video.h"
 #include "stage/stage.h"
 

@@ -1,5 +1,6 @@
 // input_test.cpp -- the mouse ring, event draining with the key chords, and the loop's pacing.
 #include "shell/input.h"
+#include "shell/main_loop.h"
 #include "shell/video.h"
 
 #include <SDL.h>

@@ -1,6 +1,7 @@
 // render_test.cpp -- the projection and frame transform put z = 0 on screen pixels; blend modes and helpers.
 #include "shell/render.h"
 #include "shell/input.h"
+#include "shell/main_loop.h"
 #include "shell/video.h"
 
 #include <GL/gl.h>

@@ -230,7 +230,7 @@ TEST_F(StageTest, ClosingLinesComeOnePerClickThenTheStageEnds) {
         Click();
         EXPECT_EQ(stage.state, c.done) << c.msg;
         // A lost level keeps no time; a completed one keeps its clock.
-        EXPECT_EQ(stage.elapsed_ms, c.lost ? STAGE_TIME_LIMIT_MS : elapsed) << c.msg;
+        EXPECT_EQ(stage.elapsed_ms, c.lost ? kStageTimeLimitMs : elapsed) << c.msg;
         f_->write("level", "{ area = 2 }");
     }
 }

@@ -281,7 +281,7 @@ struct Checker {
                 else if (jointA < 0 || jointA >= jointCounts[partA] || jointB < 0 || jointB >= jointCounts[partB])
                     Report(modelRel, what + " names a missing joint");
             }
-            const size_t mouth = LAST_BOSS_MOUTH_PART;
+            const size_t mouth = kLastBossMouthPart;
             if (summons && (jointCounts.size() <= mouth || jointCounts[mouth] < 1))
                 Report(modelRel, "the last boss needs part " + std::to_string(mouth) +
                                      " with joint 0 (its summons come out there)");

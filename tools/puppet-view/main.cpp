@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "puppet/puppet.h"
 #include "shell/input.h"
+#include "shell/main_loop.h"
 #include "shell/render.h"
 #include "shell/video.h"
 

@@ -1,6 +1,7 @@
 // json.cpp -- writes the stage as JSON; numbers are printed so that equal states give equal bytes.
 #include "json.h"
 
+#include "actors/factory.h"
 #include "actors/player.h"
 #include "actors/puppet_enemy.h"
 #include "actors/shot.h"
@@ -35,7 +36,7 @@ void Key(std::string& out, const char* key) {
 
 const char* TypeName(const Actor& a) {
     if (auto* e = dynamic_cast<const PuppetEnemy*>(&a)) return e->typeName;
-    if (dynamic_cast<const PlayerCat*>(&a)) return "Zeda";
+    if (dynamic_cast<const PlayerCat*>(&a)) return actor_name::Zeda;
     if (dynamic_cast<const Shot*>(&a)) return "Shot";
     return "Actor";
 }

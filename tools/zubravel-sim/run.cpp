@@ -10,6 +10,7 @@
 #include "frontend/save.h"
 #include "gfx/video_hooks.h"
 #include "shell/input.h"
+#include "shell/main_loop.h"
 #include "shell/render.h"
 #include "shell/video.h"
 #include "stage/stage.h"
