@@ -185,7 +185,11 @@ TEST(ContentcCheck, FindsEachKindOfFault) {
         c.breakIt(dir + "/data");
         const CommandResult r = RunCommand({ContentcPath(), "check", dir + "/data"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
+        // A line that starts with the expected report: the game name must be whole, not merely contain it.
+        bool found = false;
+        std::istringstream lines(r.output);
+        for (std::string line; std::getline(lines, line);) found = found || line.rfind(c.expect, 0) == 0;
+        EXPECT_TRUE(found) << r.output;
         RemoveTree(dir);
     }
 }

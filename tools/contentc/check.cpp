@@ -41,16 +41,10 @@ struct Checker {
     std::set<std::string> checkedPictures;
 
     // "levels/1/2.area" -> "data\levels\1\2.area", the name the game asks for.
-    static std::string GameName(const std::string& rel) {
-        std::string name = "data\\" + rel;
-        for (char& c : name)
-            if (c == '/') c = '\\';
-        return name;
-    }
     std::set<std::string> reported;  // a part named a thousand times is reported once
 
     void Report(const std::string& rel, const std::string& what) {
-        std::string line = GameName("data/" + rel) + ": " + what;
+        std::string line = ::GameName("data/" + rel) + ": " + what;
         if (reported.insert(line).second) problems.push_back(std::move(line));
     }
 
