@@ -1,6 +1,7 @@
 // run.cpp -- zubravel-sim: runs a level without pacing from a scripted mouse and prints the stage as JSON lines.
 #include "tools/zubravel-sim/run.h"
 #include "autopilot.h"
+#include "bots.h"
 #include "gfx/image.h"
 #include "json.h"
 #include "options.h"
@@ -197,15 +198,18 @@ int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
     if (!OpenSession(options)) return 1;
     InputScript script(inputLines);
     Autopilot pilot;
+    const BotSkill& skill = options.skill == PilotSkill::Novice ? kNoviceSkill : kCasualSkill;
+    Bot bot(skill, options.seed);
     InputSource input = [&](int tick) {
         if (!options.autopilot) return script.at(tick);
-        AutopilotMouse m = AutopilotStep(pilot);
+        AutopilotMouse m = options.skill == PilotSkill::Expert ? AutopilotStep(pilot) : BotStep(bot);
         return InputLine{tick, m.x, m.y, m.buttons};
     };
-    // Each level of a soak run starts its script and its pilot afresh, as a new game would.
+    // Each level of a soak run starts its script and its pilot afresh (a bot from its seed), as a new game would.
     int status = !options.soak ? RunLevel(options, options.level, input) : RunSoak(options, [&](int level) {
         script = InputScript(inputLines);
         pilot = Autopilot{};
+        bot = Bot(skill, options.seed);
         return RunLevel(options, level, input);
     });
     CloseSession(options);
