@@ -4,6 +4,7 @@
 
 #include "actors/effects.h"
 #include "world/terrain.h"
+#include "world/words.h"
 
 #include <cmath>
 
@@ -248,7 +249,7 @@ CycleTables Clay::tables() {
 // --- Egg -------------------------------------------------------------------
 
 static void EggShout(CycleEnemy& e) {
-    spawnPopText(u"オラ", Vec2{e.centerX, e.centerY}, 0.4f * e.puppet.scale, 0.5f, 0.5f, 0.5f);
+    spawnPopText(GameWords().eggShout, Vec2{e.centerX, e.centerY}, 0.4f * e.puppet.scale, 0.5f, 0.5f, 0.5f);
 }
 
 static const CycleRow kEggCycle[] = {
