@@ -130,12 +130,15 @@ struct Checker {
     }
 
     // A text the game converts from CP932 must convert cleanly and fit its 512-character buffer.
-    void Text(const std::string& rel, const std::string& where, const std::string& cp932) {
+    // False when it does not convert, and there is nothing to measure.
+    bool Text(const std::string& rel, const std::string& where, const std::string& cp932) {
         const std::u16string wide = Cp932ToUtf16(cp932);
-        if (wide.find(u'\uFFFD') != std::u16string::npos)
+        if (wide.find(u'\uFFFD') != std::u16string::npos) {
             Report(rel, where + " does not convert from CP932");
-        else if (wide.size() > 512)
-            Report(rel, where + " is longer than 512 characters");
+            return false;
+        }
+        if (wide.size() > 512) Report(rel, where + " is longer than 512 characters");
+        return true;
     }
     // The original's lines of a file: converted, and measured in the message window.
     void Texts(const std::string& rel, DataHolder& tree, const char* key, const std::string& bytes) {
@@ -149,8 +152,8 @@ struct Checker {
             const std::string path = std::string(key) + "[" + std::to_string(i) + "]";
             const std::string where = lines.count(path) ? "line " + std::to_string(lines[path]) + ": " + path
                                                         : std::string("\"") + key + "\" entry " + std::to_string(i);
-            Text(rel, where, arr->at(i)->text());
-            Fit(rel, where, Cp932ToUtf16(arr->at(i)->text()), TextPlace::MessageLine);
+            if (Text(rel, where, arr->at(i)->text()))
+                Fit(rel, where, Cp932ToUtf16(arr->at(i)->text()), TextPlace::MessageLine);
         }
     }
 
