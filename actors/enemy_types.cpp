@@ -4,6 +4,7 @@
 
 #include "actors/effects.h"
 #include "world/terrain.h"
+#include "world/words.h"
 
 #include <cmath>
 
@@ -230,7 +231,7 @@ CycleTables Clay::tables() { return OneTable<kClayCycle>(); }
 // --- Egg -------------------------------------------------------------------
 
 static void EggShout(CycleEnemy& e) {
-    spawnPopText(u"オラ", Vec2{e.centerX, e.centerY}, 0.4f * e.puppet.scale, 0.5f, 0.5f, 0.5f);
+    spawnPopText(GameWords().eggShout, Vec2{e.centerX, e.centerY}, 0.4f * e.puppet.scale, 0.5f, 0.5f, 0.5f);
 }
 
 static const CycleRow kEggCycle[] = {

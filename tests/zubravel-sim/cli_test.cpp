@@ -36,6 +36,9 @@ TEST(SimCli, UsageErrorsExitTwoWithAUsageLine) {
         {"--level", "1", "--input", f.path("garbage")},
         {"--level", "1", "--input", f.path("buttons")},
         {"--level", "1", "--root", f.path("nowhere")},
+        {"--level", "1", "--lang", "EN"},
+        {"--level", "1", "--lang"},
+        {"--level", "1", "--lang", "en"},  // a code, but the fixture has no data/lang/en
     };
     for (const auto& args : cases) {
         std::vector<std::string> full = {"--root", f.root()};

@@ -2,6 +2,8 @@
 #include "options.h"
 #include "soak.h"
 
+#include "language/language.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -98,13 +100,18 @@ const OptionEntry kOptions[] = {
     {"--shot", kValue, [](const char* v, SimOptions& o) { return ParseShot(v, o); }},
     {"--levels", kValue, [](const char* v, SimOptions& o) { return o.soak = ParseLevelRange(v, o); }},
     {"--repeat", kValue, [](const char* v, SimOptions& o) { return ParseInt(v, 1, INT_MAX, o.repeat); }},
+    {"--lang", kValue,
+     [](const char* v, SimOptions& o) {
+         o.language = v;
+         return IsLanguageCode(o.language);
+     }},
 };
 
 }  // namespace
 
 const char* SimUsage() {
     return "usage: zubravel-sim [--root DIR] --level N [--ticks T] [--input FILE | --autopilot [SKILL] [--seed S]]\n"
-           "                   [--trace K] [--terrain] [--save] [--render] [--shot TICK:FILE.png]...\n"
+           "                   [--trace K] [--terrain] [--save] [--render] [--shot TICK:FILE.png]... [--lang CODE]\n"
            "       zubravel-sim [--root DIR] --levels A-B [--repeat N] [other options as above]\n"
            "       SKILL: expert (the default), casual or novice";
 }

@@ -28,6 +28,7 @@ struct SimOptions {
     bool save = false;                      // --save
     bool render = false;                    // --render
     std::vector<ShotRequest> shots;         // --shot TICK:FILE.png
+    std::string language;                   // --lang CODE: pinned; else as the game chooses
 };
 
 // Fills options from argv; false with a message in error when the line is not usable.

@@ -9,7 +9,9 @@
 
 #include "frontend/frontend.h"
 #include "frontend/save.h"
+#include "frontend/settings.h"
 #include "gfx/video_hooks.h"
+#include "language/language.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/render.h"
@@ -238,6 +240,18 @@ int SimMain(int argc, char** argv) {
     if (!options.root.empty() && chdir(options.root.c_str()) != 0) {
         std::fprintf(stderr, "zubravel-sim: cannot enter %s\n%s\n", options.root.c_str(), SimUsage());
         return 2;
+    }
+    // The game's own choice of language, or the one pinned, which the data must have.
+    if (options.language.empty()) {
+        StartInLanguage(LoadSettings().language);
+    } else {
+        const std::string code = FindLanguage(options.language);
+        if (code.empty()) {
+            std::fprintf(stderr, "zubravel-sim: --lang %s: no such language in data/lang\n%s\n",
+                         options.language.c_str(), SimUsage());
+            return 2;
+        }
+        UseLanguage(code);
     }
     std::ios::sync_with_stdio(false);
     return Run(options, input);
