@@ -228,7 +228,8 @@ TEST(ContentcCheck, FindsEachKindOfFault) {
              strings.replace(strings.find(easy), easy.size(), "\"Super Easy, for Cats Who Have Never Played\"");
              WriteBytes(d + "/lang/en/strings", strings);
          },
-         "line 9: difficulty[0] \"Super Easy, for Cats Who Have Never P...\" is 535.5 px wide at size 24; its place on "
+         "data\\lang\\en\\strings: line 9: difficulty[0] \"Super Easy, for Cats Who Have Never P...\" is 535.5 px wide "
+         "at size 24; its place on "
          "the title has 500 px"},
         {"a clear time that runs into its row's name",
          [](const std::string& d) {
