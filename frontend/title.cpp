@@ -2,6 +2,7 @@
 #include "frontend/frontend.h"
 
 #include "audio/audio.h"
+#include "frontend/recording.h"
 #include "frontend/save.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
@@ -164,6 +165,7 @@ void TitleFrame() {
     }
     if (chosen) {
         PlaySound(kSoundBell);
+        BeginRecording(chosen);
         StartLevel(chosen);
         stage_active = true;
     }
@@ -176,6 +178,7 @@ void TitleFrame() {
 
 void FrontEndFrame() {
     cursor_kind = CURSOR_ARROW;
+    StepReplay();
     if (!stage_active)
         TitleFrame();
     else
