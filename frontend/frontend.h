@@ -6,8 +6,9 @@
 // Shows the title screen or runs the active stage for one tick (a replay's
 // mouse in place of the real one while a replay plays).
 void FrontEndFrame();
-// The stage branch of the frame function: clear, the tick's mouse into the
-// recording, UpdateStage, DrawStage (when draw is true), then FinishStageTick.
+// The stage branch of the frame function: clear, a replay's mouse in place of
+// the real one (or the replay's end), the tick's mouse into the recording,
+// UpdateStage, DrawStage (when draw is true), then FinishStageTick.
 void StageFrame(bool draw = true);
 // On leaving the stage (state 1000 or more): clear stage_active, keep the time
 // left in ClearTimes when it beats the stored entry and write the level's

@@ -135,43 +135,47 @@ bool LoadReplayToPlay(const std::string& path) {
 
 bool ReplayPlaying() { return g_playback.phase != Playback::kNone; }
 
-void StepReplay() {
+void StartLoadedReplay() {
     Playback& p = g_playback;
-    if (p.phase == Playback::kNone) return;
-    if (p.phase == Playback::kLoaded) {
-        // As a click on the title starts a level: the history the start saw, then StartLevel.
-        RestoreGenerators(p.replay.state);
-        for (const ReplaySample& s : p.replay.samples) {
-            if (s.tick != 0) break;
-            PushMouseSample(s.x, s.y, s.buttons);
-            p.current = s;
-            ++p.next;
-        }
-        StartLevel(p.replay.level);
-        stage_active = true;
-        p.phase = Playback::kPlaying;
-        p.pushNext = true;
+    if (p.phase != Playback::kLoaded) return;
+    // As a click on the title starts a level: the history the start saw, then StartLevel.
+    RestoreGenerators(p.replay.state);
+    for (const ReplaySample& s : p.replay.samples) {
+        if (s.tick != 0) break;
+        PushMouseSample(s.x, s.y, s.buttons);
+        p.current = s;
+        ++p.next;
     }
-    if (!stage_active) {  // the stage has ended; the title follows
-        LogPlaybackEnd(stage.state == CompleteDone ? ReplayResult::Clear : ReplayResult::GameOver, p.tick);
-        p = Playback{};
-        return;
-    }
+    StartLevel(p.replay.level);
+    stage_active = true;
+    p.phase = Playback::kPlaying;
+    p.pushNext = true;
+}
+
+bool ReplayStageTick() {
+    Playback& p = g_playback;
+    if (p.phase != Playback::kPlaying) return true;
     if (++p.tick > p.replay.ticks) {
-        // Out of ticks (a play that was quit): back to the title, whose history starts
-        // from the real mouse twice, so that a button the replay held cannot click there.
-        const ReplaySample real = SampleAgo(0, 0);
-        PushMouseSample(real.x, real.y, real.buttons);
-        stage_active = false;
+        // Out of ticks (a play that was quit). This frame's real sample stays in
+        // place, so a button the replay held cannot click on the title that follows.
         LogPlaybackEnd(ReplayResult::Quit, p.replay.ticks);
+        stage_active = false;
         p = Playback{};
-        return;
+        return false;
     }
     while (p.next < p.replay.samples.size() && p.replay.samples[p.next].tick <= p.tick)
         p.current = p.replay.samples[p.next++];
+    // The tick that starts the replay has no real sample of its own to replace.
     if (p.pushNext)
         PushMouseSample(p.current.x, p.current.y, p.current.buttons);
     else
         SetMouseSample(p.current.x, p.current.y, p.current.buttons);
     p.pushNext = false;
+    return true;
+}
+
+void FinishPlayback() {
+    if (g_playback.phase != Playback::kPlaying) return;
+    LogPlaybackEnd(stage.state == CompleteDone ? ReplayResult::Clear : ReplayResult::GameOver, g_playback.tick);
+    g_playback = Playback{};
 }

@@ -24,7 +24,13 @@ void FinishRecordingAsQuit();
 bool LoadReplayToPlay(const std::string& path);
 // Whether a replay is playing: no time is stored and nothing is recorded then.
 bool ReplayPlaying();
-// The frame function's replay step, before the title or the stage runs: starts a
-// loaded replay, puts its mouse in place of the real one, or ends it (the title
-// follows) when its ticks are spent.
-void StepReplay();
+// Starts a loaded replay's level, as a click on the title starts one: the frame
+// function calls it before the title or the stage runs.
+void StartLoadedReplay();
+// Puts the replay's mouse for the stage tick about to run in place of the real
+// one. False when the replay's ticks are spent: it has ended (one log line),
+// the stage is left and the title follows. True, doing nothing, without a replay.
+bool ReplayStageTick();
+// Ends a replay whose stage ended (state 1000 or more), with one log line of
+// how: the result, ticks and time left, to hold against the file's header.
+void FinishPlayback();

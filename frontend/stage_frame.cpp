@@ -9,6 +9,7 @@ void StageFrame(bool draw) {
     if (draw) {
         RenderClear(0.2f, 0.2f, 0.2f);
     }
+    if (!ReplayStageTick()) return;
     RecordStageTick();
     UpdateStage();
     if (draw) DrawStage();
@@ -18,7 +19,10 @@ void StageFrame(bool draw) {
 void FinishStageTick() {
     if (stage.state < 1000) return;
     stage_active = false;
-    if (ReplayPlaying()) return;  // watching a replay keeps no time and records nothing
+    if (ReplayPlaying()) {  // watching a replay keeps no time and records nothing
+        FinishPlayback();
+        return;
+    }
     int left = kStageTimeLimitMs - stage.elapsed_ms;
     // Levels outside the table (only a hand-made level file can give one) keep no time.
     const bool better = stage.level >= 1 && stage.level <= kLevelCount && left > ClearTimes[stage.level - 1];

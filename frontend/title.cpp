@@ -178,7 +178,7 @@ void TitleFrame() {
 
 void FrontEndFrame() {
     cursor_kind = CURSOR_ARROW;
-    StepReplay();
+    StartLoadedReplay();
     if (!stage_active)
         TitleFrame();
     else
