@@ -2,10 +2,10 @@
 #include "actors/boss_types.h"
 
 #include "actors/factory.h"
+#include "world/random.h"
 #include "world/world.h"
 
 #include <cmath>
-#include <cstdlib>
 
 // --- HornetBoss ------------------------------------------------------------
 
@@ -50,14 +50,15 @@ std::span<const CycleRow> LastBoss::cycleTable() const { return kLastBossCycle; 
 
 CycleTables LastBoss::tables() { return OneTable<kLastBossCycle>(); }
 
-// The eight kinds of summons, picked by std::rand() mod 8.
+// The eight kinds of summons, picked by a draw of SummonRandom mod 8.
 static const char* const kSummons[8] = {actor_name::Hornet, actor_name::Pot,   actor_name::HornetBoss,
                                         actor_name::Pinoko, actor_name::Clay,  actor_name::Mask,
                                         actor_name::Egg,    actor_name::Bubble};
 
 void SummonFromBoss(LastBoss& boss) {
-    // The game's own generator stays untouched: summons draw from the C library's.
-    int r = std::rand();
+    // The shared generator stays untouched: summons have one of their own, which
+    // no library in the process can draw from between two ticks.
+    int r = NextAdditiveRandom(SummonRandom);
     Vec2 mouth{boss.centerX, boss.centerY};
     const auto& parts = boss.puppet.parts;
     // A model without the mouth part (or its joint) summons from the boss's centre.

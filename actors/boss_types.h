@@ -29,5 +29,5 @@ protected:
 constexpr int kLastBossCrowd = 20;
 // The part the summons come out of.
 constexpr int kLastBossMouthPart = 14;
-// Summons one enemy (std::rand() mod 8 picks its type) from the boss's mouth.
+// Summons one enemy (a draw of SummonRandom mod 8 picks its type) from the boss's mouth.
 void SummonFromBoss(LastBoss& boss);

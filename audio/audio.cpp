@@ -95,6 +95,10 @@ void PlayMusic(std::string_view fileName, int loops) {
     Mix_PlayMusic(tune.music, loops);
 }
 
+void StopMusic() {
+    if (SoundAvailable) Mix_HaltMusic();
+}
+
 void ReleaseMusic() {
     if (!SoundAvailable) return;
     for (auto& entry : Music()) {

@@ -10,6 +10,8 @@ extern bool SoundAvailable;
 void PlaySound(std::string_view fileName);
 // Replaces the playing music; loops -1 repeats for ever, 1 plays once.
 void PlayMusic(std::string_view fileName, int loops);
+// Stops the music that is playing, if any.
+void StopMusic();
 // Free every cached music / sample and empty the cache (before the mixer closes).
 void ReleaseMusic();
 void ReleaseSounds();

@@ -4,13 +4,16 @@
 #include <string_view>
 #include "language/language.h"
 
-// Shows the title screen or runs the active stage for one tick.
+// Shows the title screen or runs the active stage for one tick (a replay's
+// mouse in place of the real one while a replay plays).
 void FrontEndFrame();
-// The stage branch of the frame function: clear, UpdateStage, DrawStage (when
-// draw is true), then FinishStageTick.
+// The stage branch of the frame function: clear, a replay's mouse in place of
+// the real one (or the replay's end), the tick's mouse into the recording,
+// UpdateStage, DrawStage (when draw is true), then FinishStageTick.
 void StageFrame(bool draw = true);
-// On leaving the stage (state 1000 or more): clear stage_active and keep the
-// time left in ClearTimes when it beats the stored entry.
+// On leaving the stage (state 1000 or more): clear stage_active, keep the time
+// left in ClearTimes when it beats the stored entry and write the level's
+// replay; while a replay plays, neither.
 void FinishStageTick();
 // Draws and runs the title screen for one tick.
 void TitleFrame();

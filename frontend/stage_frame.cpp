@@ -1,5 +1,6 @@
-// stage_frame.cpp -- the frame function's stage branch, which keeps the best time left per level.
+// stage_frame.cpp -- the frame function's stage branch, which keeps the best time left per level and ends its replay.
 #include "frontend/frontend.h"
+#include "frontend/recording.h"
 #include "frontend/save.h"
 #include "shell/render.h"
 #include "stage/stage.h"
@@ -8,6 +9,8 @@ void StageFrame(bool draw) {
     if (draw) {
         RenderClear(0.2f, 0.2f, 0.2f);
     }
+    if (!ReplayStageTick()) return;
+    RecordStageTick();
     UpdateStage();
     if (draw) DrawStage();
     FinishStageTick();
@@ -16,7 +19,14 @@ void StageFrame(bool draw) {
 void FinishStageTick() {
     if (stage.state < 1000) return;
     stage_active = false;
+    if (ReplayPlaying()) {  // watching a replay keeps no time and records nothing
+        FinishPlayback();
+        return;
+    }
     int left = kStageTimeLimitMs - stage.elapsed_ms;
     // Levels outside the table (only a hand-made level file can give one) keep no time.
-    if (stage.level >= 1 && stage.level <= 6 && left > ClearTimes[stage.level - 1]) ClearTimes[stage.level - 1] = left;
+    const bool better = stage.level >= 1 && stage.level <= kLevelCount && left > ClearTimes[stage.level - 1];
+    if (better) ClearTimes[stage.level - 1] = left;
+    const bool clear = stage.state == CompleteDone;
+    FinishRecording(clear ? ReplayResult::Clear : ReplayResult::GameOver, left, clear && better);
 }

@@ -2,6 +2,7 @@
 #include "frontend/frontend.h"
 
 #include "audio/audio.h"
+#include "frontend/recording.h"
 #include "frontend/save.h"
 #include "frontend/settings.h"
 #include "gfx/text.h"
@@ -208,6 +209,7 @@ void TitleFrame() {
     }
     if (chosen) {
         PlaySound(kSoundBell);
+        BeginRecording(chosen);
         StartLevel(chosen);
         stage_active = true;
     }
@@ -220,6 +222,7 @@ void TitleFrame() {
 
 void FrontEndFrame() {
     cursor_kind = CURSOR_ARROW;
+    StartLoadedReplay();
     if (!stage_active)
         TitleFrame();
     else

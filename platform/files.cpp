@@ -1,6 +1,7 @@
 // files.cpp -- bounded reading of regular files and all-or-nothing replacement, by host path or game name.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +119,32 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
         ::close(dfd);
     }
     return true;
+}
+
+std::vector<std::string> ListFolder(const std::string& path, bool folders, std::size_t maxEntries) {
+    std::vector<std::string> names;
+    if (path.find('\0') != std::string::npos) return names;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return names;
+    while (names.size() < maxEntries) {
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        if (::stat((path + "/" + name).c_str(), &st) != 0) continue;  // a dangling link is nothing
+        if (folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool MakeFolder(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return false;
+    if (::mkdir(path.c_str(), 0755) == 0) return true;
+    struct stat st;
+    return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool ReadGameFile(std::string_view gameName, std::string& contents, std::size_t maxBytes) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Game file names are byte strings with backslashes, relative to the run
 // directory; host paths use slashes.
@@ -25,6 +26,13 @@ bool ReadFileStart(const std::string& path, std::string& contents, std::size_t b
 // through a symbolic link), flushed to the disk, renamed over the file, and the
 // folder flushed. False, with the old file untouched, when any step fails.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// The names of the regular files (or, with folders true, of the folders)
+// directly in a folder, symbolic links followed, sorted bytewise; at most
+// maxEntries of them (the first found). Empty when the folder cannot be read.
+std::vector<std::string> ListFolder(const std::string& path, bool folders = false, std::size_t maxEntries = 4096);
+// Makes a folder (mode 0755 before the umask) unless it exists as one; false when it cannot be there.
+bool MakeFolder(const std::string& path);
 
 // The same by game name.
 bool ReadGameFile(std::string_view gameName, std::string& contents, std::size_t maxBytes = kMaxReadBytes);

@@ -26,6 +26,10 @@ uint32_t MouseBitsFromSdlMask(uint8_t mask) {
 
 void PushMouseSample(float x, float y, uint32_t buttons) {
     g_mouse.index = (g_mouse.index + 1) & 7;
+    SetMouseSample(x, y, buttons);
+}
+
+void SetMouseSample(float x, float y, uint32_t buttons) {
     MouseSample& s = g_mouse.slots[g_mouse.index];
     s.x = x;
     s.y = y;

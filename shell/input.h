@@ -19,5 +19,8 @@ bool MouseButtonAgo(int bit, int n);
 // position, rewrite bits MOUSE_LEFT and MOUSE_RIGHT from buttons, keep the
 // others); the simulator and tests feed input here.
 void PushMouseSample(float x, float y, uint32_t buttons);
+// Rewrites this tick's sample in place, bits as PushMouseSample takes them: a
+// replay puts its recorded mouse where the main loop put the real one.
+void SetMouseSample(float x, float y, uint32_t buttons);
 // The ring bits of an SDL button mask: left from bit 0, right from bit 2 (middle ignored).
 uint32_t MouseBitsFromSdlMask(uint8_t mask);

@@ -31,11 +31,12 @@ struct KeyRule {
     void (*read)(Record& record, DataValue* const& slot) = nullptr;
 };
 
-// readValueOr with the fallback's own type: an int default read into a float
-// field is converted, a float default into an int field truncated.
-template <auto Field, auto Fallback>
+// readValueOr with the fallback's own type (*Fallback, a named constant): an int
+// default read into a float field is converted, a float default into an int
+// field truncated.
+template <auto Field, const auto* Fallback>
 void ReadOr(auto& record, DataValue* const& slot) {
-    readValueOr(Fallback, record.*Field, slot);
+    readValueOr(*Fallback, record.*Field, slot);
 }
 // readValueOr with a default computed from what was read before.
 template <auto Field, auto Fallback>
@@ -58,16 +59,24 @@ float MiddleOfColumn(float x);
 // x moved into the columns an enemy may enter at: 0 ... segments - 2.
 float ClampSpawnX(float x);
 
+// The defaults of the keys whose default is a constant, each of the type it is read as.
+inline constexpr float kDefaultMaxEnemy = 0.0f;  // a float, truncated into the int field
+inline constexpr int kDefaultAreaType = 0;
+inline constexpr int kDefaultStartX = 2;
+inline constexpr int kDefaultScale = 40;
+inline constexpr float kDefaultEnemyLife = 0.01f;
+inline constexpr float kDefaultEnemyScale = 1.0f;
+
 inline float StartHeight(const AreaSettings& a) { return MiddleOfColumn(a.posx); }
 inline float EnemyStartHeight(const EnemyEntry& e) { return MiddleOfColumn(ClampSpawnX(e.x)); }
 
 // An area file's keys, read in this order.
 inline constexpr KeyRule<AreaSettings> kAreaKeys[] = {
-    {"max_enemy", ReadOr<&AreaSettings::max_enemy, 0.0f>},
-    {"type", ReadOr<&AreaSettings::type, 0>},
-    {"posx", ReadOr<&AreaSettings::posx, 2>},
+    {"max_enemy", ReadOr<&AreaSettings::max_enemy, &kDefaultMaxEnemy>},
+    {"type", ReadOr<&AreaSettings::type, &kDefaultAreaType>},
+    {"posx", ReadOr<&AreaSettings::posx, &kDefaultStartX>},
     {"posy", ReadOrFrom<&AreaSettings::posy, StartHeight>},
-    {"scale", ReadOr<&AreaSettings::scale, 40>},
+    {"scale", ReadOr<&AreaSettings::scale, &kDefaultScale>},
     {"enemies"},   // read entry by entry as they enter
     {"messages"},  // read line by line as the area's seconds pass
 };
@@ -77,8 +86,8 @@ inline constexpr KeyRule<EnemyEntry> kEnemyKeys[] = {
     {"name", ReadText<&EnemyEntry::name>},
     {"x", ReadInto<&EnemyEntry::x>},
     {"y", ReadOrFrom<&EnemyEntry::y, EnemyStartHeight>},
-    {"life", ReadOr<&EnemyEntry::life, 0.01f>},
-    {"scale", ReadOr<&EnemyEntry::scale, 1.0f>},
+    {"life", ReadOr<&EnemyEntry::life, &kDefaultEnemyLife>},
+    {"scale", ReadOr<&EnemyEntry::scale, &kDefaultEnemyScale>},
 };
 
 // The level file's one key, and the message file's closing lines.

@@ -1,7 +1,8 @@
-// random.cpp -- the recurrence shared by the actors' generator and the terrain's jitter.
+// random.cpp -- the recurrence shared by the actors' generator and the terrain's jitter, and the summons' generator.
 #include "world/random.h"
 
 int32_t GameRandomState = 1;
+constinit AdditiveRandom SummonRandom = SeededAdditiveRandom(1);
 
 int32_t NextRandomState(int32_t s) {
     // Product and sum wrap at 32 bits; done unsigned so the wrap is defined.

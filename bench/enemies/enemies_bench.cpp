@@ -6,6 +6,7 @@
 #include "actors/puppet_enemy.h"
 #include "shell/input.h"
 #include "stage/stage.h"
+#include "world/random.h"
 #include "world/terrain.h"
 
 #include <benchmark/benchmark.h>
@@ -64,7 +65,7 @@ void BuildScene() {
     SpawnEnemy(actor_name::LastBoss, kBossX, kBossY, 1000.0f, 1.0f);
     auto* boss = dynamic_cast<LastBoss*>(stage.actors.back().get());
     if (!boss) std::abort();
-    std::srand(1);
+    SummonRandom = SeededAdditiveRandom(1);
     for (int i = 0; i < 20; ++i) SummonFromBoss(*boss);
 }
 

@@ -4,6 +4,7 @@
 #include "actors/boss_types.h"
 #include "actors/enemy_types.h"
 #include "stage/stage.h"
+#include "world/random.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,10 @@ TEST(LastBoss, SummonsOncePerCycleFromItsMouth) {
     ResetStage(X + 3, Y);  // close enough that it stands still
     PuppetEnemy* boss = MakeFixtureEnemy("LastBoss", X, Y, 1.0f, 2.0f);
     PushActor(boss);
-    std::srand(4321);
+    SummonRandom = SeededAdditiveRandom(4321);
+    AdditiveRandom ahead = SummonRandom;
     std::vector<int> draws;
-    for (int i = 0; i < 3; ++i) draws.push_back(std::rand() % 8);
-    std::srand(4321);
+    for (int i = 0; i < 3; ++i) draws.push_back(NextAdditiveRandom(ahead) % 8);
 
     std::vector<int> summonFrames;
     for (int f = 1; f <= 280; ++f) {
@@ -55,6 +56,22 @@ TEST(LastBoss, SummonsOncePerCycleFromItsMouth) {
         EXPECT_EQ(PoseName(boss->puppet), "a0");
     }
     EXPECT_EQ(summonFrames, (std::vector<int>{81, 173, 265}));
+}
+
+// From the generator's state at start the summons come in the order an unseeded
+// rand() always gave them (rand() % 8: 7, 6, 1, 3, 1, 7, 2, 4, ...).
+TEST(LastBoss, SummonsComeInTheOrderTheyAlwaysHad) {
+    ResetStage(X + 3, Y);
+    auto* boss = static_cast<LastBoss*>(MakeFixtureEnemy("LastBoss", X, Y));
+    PushActor(boss);
+    SummonRandom = SeededAdditiveRandom(1);
+    const int kinds[] = {7, 6, 1, 3, 1, 7, 2, 4, 1, 5, 2, 3, 2, 3, 3, 6};
+    for (int i = 0; i < 16; ++i) {
+        SummonFromBoss(*boss);
+        auto* child = dynamic_cast<PuppetEnemy*>(stage.actors.back().get());
+        ASSERT_TRUE(child);
+        EXPECT_STREQ(child->typeName, kSummonNames[kinds[i]]) << "summon " << i;
+    }
 }
 
 TEST(LastBoss, SummonsOnlyWhileFewerThanTwentyEnemiesAreCounted) {
@@ -102,10 +119,10 @@ TEST(LastBoss, ASummonedBubbleDoesNotSplit) {
     // Find a seed whose first draw picks the Bubble (7).
     unsigned seed = 1;
     for (;; ++seed) {
-        std::srand(seed);
-        if (std::rand() % 8 == 7) break;
+        AdditiveRandom g = SeededAdditiveRandom(seed);
+        if (NextAdditiveRandom(g) % 8 == 7) break;
     }
-    std::srand(seed);
+    SummonRandom = SeededAdditiveRandom(seed);
     SummonFromBoss(*boss);
     auto* bubble = dynamic_cast<PuppetEnemy*>(stage.actors.back().get());
     ASSERT_TRUE(bubble);

@@ -309,12 +309,12 @@ TEST_F(Game, TitleShowsUnlockedLevelsAndClearTimes) {
 
 TEST_F(Game, ClickOnTheFirstEntryStartsLevelOne) {
     ASSERT_TRUE(Launch());
-    // Pressed on the entry, released outside: nothing happens.
+    // Pressed on the entry, released where no entry is: nothing happens.
     MoveTo(520, 140);
     Pause(60);
     Down();
     Pause(100);
-    MoveTo(20, 20);
+    MoveTo(630, 20);
     Pause(100);
     Up();
     Pause(500);

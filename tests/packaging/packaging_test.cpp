@@ -457,7 +457,7 @@ protected:
         fs::create_directories(prefix / fs::path(kLauncher).parent_path());
         fs::copy_file(At(kLauncher), prefix / kLauncher);
         fs::create_directories(prefix / fs::path(kGame).parent_path());
-        std::ofstream(prefix / kGame) << "#!/bin/sh\npwd > \"$HOME/ran\"\n";
+        std::ofstream(prefix / kGame) << "#!/bin/sh\npwd > \"$HOME/ran\"\nprintf '%s\\n' \"$@\" > \"$HOME/args\"\n";
         fs::permissions(prefix / kGame, fs::perms::owner_all, fs::perm_options::add);
         for (auto rel : {"a.png", "levels/1/level", "ms/x.wav"}) AddContent(prefix, rel, rel);
         return prefix;
@@ -519,6 +519,33 @@ TEST_F(FakePrefix, KeepsTheLinksInStepWithTheInstalledContent) {
     EXPECT_EQ(ReadText(Data("save")), "times");
 }
 
+// The game runs in the player's directory, so a replay named relative to where the
+// launcher was started reaches it by its absolute path; an absolute one as it is.
+TEST_F(FakePrefix, ForwardsAReplayByItsAbsolutePath) {
+    const fs::path prefix = MakePrefix();
+    const std::string cwd = Temp("zubpkg_cwd");
+    const struct {
+        std::string given, forwarded;
+    } cases[] = {
+        {"level-1-best.rep", cwd + "/level-1-best.rep"},
+        {"sub dir/my 'run'.rep", cwd + "/sub dir/my 'run'.rep"},
+        {"/elsewhere/x.rep", "/elsewhere/x.rep"},
+        {"-odd.rep", cwd + "/-odd.rep"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        ASSERT_EQ(RunTool({(prefix / kLauncher).string(), "--replay", c.given}, &out,
+                          {{"HOME", home}, {"XDG_DATA_HOME", std::nullopt}}, cwd),
+                  0)
+            << out;
+        EXPECT_EQ(ReadText(home + "/ran"), RunDir() + "\n") << c.given;
+        EXPECT_EQ(ReadText(home + "/args"), "--replay\n" + c.forwarded + "\n") << c.given;
+    }
+    // Without the option the game gets no arguments.
+    ASSERT_TRUE(Start(prefix / kLauncher));
+    EXPECT_EQ(ReadText(home + "/args"), "\n");
+}
+
 TEST_F(FakePrefix, RefusesWhatItCannotHandle) {
     const fs::path prefix = MakePrefix();
     const std::string launcher = (prefix / kLauncher).string();
@@ -533,6 +560,9 @@ TEST_F(FakePrefix, RefusesWhatItCannotHandle) {
         {"help", {"--help"}, {{"HOME", home}}, 0, "usage: zubravel"},
         {"version", {"--version"}, {{"HOME", home}}, 0, "zubravel "},
         {"unknown option", {"--fullscreen"}, {{"HOME", home}}, 2, "usage: zubravel"},
+        {"replay without a file", {"--replay"}, {{"HOME", home}}, 2, "usage: zubravel"},
+        {"replay of an empty name", {"--replay", ""}, {{"HOME", home}}, 2, "usage: zubravel"},
+        {"replay of two files", {"--replay", "a.rep", "b.rep"}, {{"HOME", home}}, 2, "usage: zubravel"},
         {"no home", {}, {{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}}, 1, "absolute path"},
         {"relative home", {}, {{"HOME", "home"}, {"XDG_DATA_HOME", "share"}}, 1, "absolute path"},
     };

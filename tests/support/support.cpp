@@ -133,7 +133,8 @@ void RemoveRunDir(const std::string& dir) {
     if (!dir.empty()) fs::remove_all(dir, ec);  // a symlinked data/ is removed as a link only
 }
 
-pid_t StartProgram(const std::string& program, const std::string& dir, const Env& overrides) {
+pid_t StartProgram(const std::string& program, const std::string& dir, const Env& overrides,
+                   const std::vector<std::string>& args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     std::string out = dir + "/output.txt";
@@ -141,11 +142,18 @@ pid_t StartProgram(const std::string& program, const std::string& dir, const Env
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    std::vector<std::string> args = {program};
-    auto argv = Pointers(args);
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    auto argv = Pointers(words);
     Env env = overrides;
-    bool callerSetAsan = false;
-    for (auto& [k, v] : overrides) callerSetAsan |= k == "ASAN_OPTIONS";
+    bool callerSetAsan = false, callerSetConfig = false;
+    for (auto& [k, v] : overrides) {
+        callerSetAsan |= k == "ASAN_OPTIONS";
+        callerSetConfig |= k == "ZUBRAVEL_CONFIG_DIR";
+    }
+    // A settings file of the run's own: a game a test drives may change and save its
+    // settings, which must not reach the next test's game.
+    if (!callerSetConfig) env.push_back({"ZUBRAVEL_CONFIG_DIR", dir + "/config"});
     // Sanitizer builds of the game: SDL_Quit unloads the GL driver, whose leaks then
     // cannot be told from the game's; memory errors still end the run with a failure.
     // scripts/test --asan sets its own options and keeps the driver loaded: those hold then.

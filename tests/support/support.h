@@ -24,8 +24,10 @@ std::string MakeRunDir(const std::string& dataFrom = "", bool symlinkData = fals
 // Removes a run directory made by MakeRunDir.
 void RemoveRunDir(const std::string& dir);
 
-// Starts program in dir with the environment plus overrides (value "" unsets); stdout/stderr go to dir/output.txt.
-pid_t StartProgram(const std::string& program, const std::string& dir, const Env& overrides);
+// Starts program (with args after its name) in dir with the environment plus overrides (value "" unsets);
+// stdout/stderr go to dir/output.txt. Unless the overrides name one, ZUBRAVEL_CONFIG_DIR is dir/config.
+pid_t StartProgram(const std::string& program, const std::string& dir, const Env& overrides,
+                   const std::vector<std::string>& args = {});
 // Waits up to timeoutMs for the process to end; false (process left running) on timeout.
 bool WaitExit(pid_t pid, int timeoutMs, int* status = nullptr);
 // Kills (SIGKILL) and reaps a process that is still running.

@@ -112,6 +112,7 @@ const OptionEntry kOptions[] = {
 const char* SimUsage() {
     return "usage: zubravel-sim [--root DIR] --level N [--ticks T] [--input FILE | --autopilot [SKILL] [--seed S]]\n"
            "                   [--trace K] [--terrain] [--save] [--render] [--shot TICK:FILE.png]... [--lang CODE]\n"
+           "       zubravel-sim [--root DIR] --input REPLAY [--ticks T] [other options as above]\n"
            "       zubravel-sim [--root DIR] --levels A-B [--repeat N] [other options as above]\n"
            "       SKILL: expert (the default), casual or novice";
 }
@@ -146,10 +147,17 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
         if (std::strcmp(arg, "--levels") == 0) haveLevels = true;
         if (std::strcmp(arg, "--seed") == 0) haveSeed = true;
     }
-    if (haveLevel == haveLevels) {
-        error = haveLevel ? "--level and --levels both name what to play" : "--level is required";
+    // Without either, an input file may be a replay that names its level (checked once it is read).
+    if (haveLevel && haveLevels) {
+        error = "--level and --levels both name what to play";
         return false;
     }
+    if (!haveLevel && !haveLevels && o.inputFile.empty()) {
+        error = "--level is required";
+        return false;
+    }
+    o.levelGiven = haveLevel;
+    o.ticksGiven = haveTicks;
     if (o.repeat != 1 && !haveLevels) {
         error = "--repeat needs --levels";
         return false;

@@ -14,12 +14,14 @@ enum class PilotSkill { Expert, Casual, Novice };
 
 struct SimOptions {
     std::string root;                       // --root: run in this directory, as the game would
-    int level = 0;                          // --level (required unless --levels)
+    int level = 0;                          // --level (required unless --levels or a replay names it)
+    bool levelGiven = false;                // --level given (a replay's own level otherwise)
     int levelFirst = 0, levelLast = 0;      // --levels A-B: play A to B in turn
     int repeat = 1;                         // --repeat N: play the --levels run N times over
     bool soak = false;                      // --levels given
     int ticks = 3000;                       // --ticks
-    std::string inputFile;                  // --input
+    bool ticksGiven = false;                // --ticks given (a replay's own count otherwise)
+    std::string inputFile;                  // --input: a script or a replay
     bool autopilot = false;                 // --autopilot: the built-in player moves the mouse instead
     PilotSkill skill = PilotSkill::Expert;  // --autopilot SKILL
     uint64_t seed = 1;                      // --seed S: the bots' generator

@@ -8,6 +8,7 @@
 #include "soak.h"
 
 #include "frontend/frontend.h"
+#include "frontend/replay.h"
 #include "frontend/save.h"
 #include "frontend/settings.h"
 #include "gfx/video_hooks.h"
@@ -21,13 +22,12 @@
 #include <SDL/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,42 +40,26 @@ struct InputLine {
     uint32_t buttons = 0;
 };
 
-// Reads "TICK X Y BUTTONS" lines ('#' starts a comment); false with a message on a bad line.
-bool ReadInput(const std::string& file, std::vector<InputLine>& lines, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read input file " + file;
+// The script's lines, tick 0 (the history before StartLevel) first.
+std::vector<InputLine> ScriptLines(const Replay& script) {
+    std::vector<InputLine> lines;
+    for (const ReplaySample& s : script.samples) lines.push_back(InputLine{s.tick, s.x, s.y, s.buttons});
+    return lines;
+}
+
+// Takes a replay's level, generators, language and (unless --ticks) tick count.
+// False with a message when it cannot be played as asked.
+bool AdoptReplay(const Replay& replay, SimOptions& options, std::string& error) {
+    if (options.soak) {
+        error = "a replay plays its own level: --levels does not go with it";
         return false;
     }
-    std::string text;
-    int number = 0;
-    while (std::getline(in, text)) {
-        ++number;
-        size_t hash = text.find('#');
-        if (hash != std::string::npos) text.erase(hash);
-        std::istringstream fields(text);
-        fields.imbue(std::locale::classic());
-        InputLine line;
-        long long tick = 0, buttons = 0;
-        if (!(fields >> tick)) {
-            if (text.find_first_not_of(" \t\r") == std::string::npos) continue;  // blank
-            error = "input line " + std::to_string(number) + ": expected TICK X Y BUTTONS";
-            return false;
-        }
-        std::string rest;
-        if (!(fields >> line.x >> line.y >> buttons) || (fields >> rest) || tick < 1 || tick > 0x7fffffff ||
-            buttons < 0 || buttons > 3) {
-            error = "input line " + std::to_string(number) + ": expected TICK X Y BUTTONS";
-            return false;
-        }
-        if (!lines.empty() && tick <= lines.back().tick) {
-            error = "input line " + std::to_string(number) + ": ticks must increase";
-            return false;
-        }
-        line.tick = static_cast<int>(tick);
-        line.buttons = static_cast<uint32_t>(buttons);
-        lines.push_back(line);
+    if (options.levelGiven && options.level != replay.level) {
+        error = "the replay is of level " + std::to_string(replay.level) + ", not " + std::to_string(options.level);
+        return false;
     }
+    options.level = replay.level;
+    if (!options.ticksGiven) options.ticks = std::max(replay.ticks, 1);
     return true;
 }
 
@@ -168,14 +152,18 @@ void RunTick(const SimOptions& options, int tick, const InputLine& in, Timer& up
 
 // Plays one level from StartLevel for up to options.ticks ticks and prints its
 // lines. Returns the exit status: 0, 3 for "bad read", 1 for any other error.
-int RunLevel(const SimOptions& options, int level, const InputSource& input) {
+int RunLevel(const SimOptions& options, int level, const InputSource& input, const std::vector<InputLine>& history) {
     int tick = 0;
     Timer update, frame;
     StateLineExtras extras;
     extras.terrain = options.terrain;
     try {
-        InputLine first = input(1);
-        PushMouseSample(first.x, first.y, first.buttons);
+        // The history the start sees: the script's tick 0 lines, else the sample of tick 1 once.
+        if (history.empty()) {
+            InputLine first = input(1);
+            PushMouseSample(first.x, first.y, first.buttons);
+        }
+        for (const InputLine& h : history) PushMouseSample(h.x, h.y, h.buttons);
         StartLevel(level);
         stage_active = true;
         for (tick = 1; tick <= options.ticks; ++tick) {
@@ -198,6 +186,9 @@ int RunLevel(const SimOptions& options, int level, const InputSource& input) {
 
 int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
     if (!OpenSession(options)) return 1;
+    std::vector<InputLine> history;
+    for (const InputLine& line : inputLines)
+        if (line.tick == 0) history.push_back(line);
     InputScript script(inputLines);
     Autopilot pilot;
     const BotSkill& skill = options.skill == PilotSkill::Novice ? kNoviceSkill : kCasualSkill;
@@ -208,11 +199,11 @@ int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
         return InputLine{tick, m.x, m.y, m.buttons};
     };
     // Each level of a soak run starts its script and its pilot afresh (a bot from its seed), as a new game would.
-    int status = !options.soak ? RunLevel(options, options.level, input) : RunSoak(options, [&](int level) {
+    int status = !options.soak ? RunLevel(options, options.level, input, history) : RunSoak(options, [&](int level) {
         script = InputScript(inputLines);
         pilot = Autopilot{};
         bot = Bot(skill, options.seed);
-        return RunLevel(options, level, input);
+        return RunLevel(options, level, input, history);
     });
     CloseSession(options);
     return status;
@@ -228,9 +219,14 @@ int SimMain(int argc, char** argv) {
         return 2;
     }
     // Files named on the command line are relative to where the sim was started, not to --root.
-    std::vector<InputLine> input;
-    if (!options.inputFile.empty() && !ReadInput(options.inputFile, input, error)) {
-        std::fprintf(stderr, "zubravel-sim: %s\n%s\n", error.c_str(), SimUsage());
+    Replay script;
+    if (!options.inputFile.empty() && (!ReadReplayFile(options.inputFile, script, error, false) ||
+                                       (script.hasHeader && !AdoptReplay(script, options, error)))) {
+        std::fprintf(stderr, "zubravel-sim: %s: %s\n%s\n", options.inputFile.c_str(), error.c_str(), SimUsage());
+        return 2;
+    }
+    if (!options.levelGiven && !options.soak && !script.hasHeader) {
+        std::fprintf(stderr, "zubravel-sim: --level is required\n%s\n", SimUsage());
         return 2;
     }
     char cwd[4096];
@@ -241,10 +237,29 @@ int SimMain(int argc, char** argv) {
         std::fprintf(stderr, "zubravel-sim: cannot enter %s\n%s\n", options.root.c_str(), SimUsage());
         return 2;
     }
-    // The game's own choice of language, or the one pinned, which the data must have.
-    if (options.language.empty()) {
+    if (script.hasHeader) {
+        // A replay plays in its own language; a pinned one must be that one.
+        if (!options.language.empty() && options.language != script.lang) {
+            std::fprintf(stderr, "zubravel-sim: --lang %s: the replay was played in %s\n%s\n", options.language.c_str(),
+                         script.lang.c_str(), SimUsage());
+            return 2;
+        }
+        if (!UseReplayLanguage(script.lang)) {
+            std::fprintf(stderr, "zubravel-sim: %s: the replay was played in %s, which data/lang does not hold\n%s\n",
+                         options.inputFile.c_str(), script.lang.c_str(), SimUsage());
+            return 2;
+        }
+        // Other data may still play the same: a warning, not a refusal.
+        const std::string digest = LevelDataDigest(script.level, script.lang);
+        if (digest != script.data)
+            std::fprintf(stderr, "zubravel-sim: warning: %s was recorded with other data (%s, now %s)\n",
+                         options.inputFile.c_str(), script.data.c_str(), digest.c_str());
+        RestoreGenerators(script.state);
+    } else if (options.language.empty()) {
+        // The game's own choice of language.
         StartInLanguage(LoadSettings().language);
     } else {
+        // The one pinned, which the data must have.
         const std::string code = FindLanguage(options.language);
         if (code.empty()) {
             std::fprintf(stderr, "zubravel-sim: --lang %s: no such language in data/lang\n%s\n",
@@ -254,5 +269,5 @@ int SimMain(int argc, char** argv) {
         UseLanguage(code);
     }
     std::ios::sync_with_stdio(false);
-    return Run(options, input);
+    return Run(options, ScriptLines(script));
 }
