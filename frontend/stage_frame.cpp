@@ -16,7 +16,7 @@ void StageFrame(bool draw) {
 void FinishStageTick() {
     if (stage.state < 1000) return;
     stage_active = false;
-    int left = kStageTimeLimitMs - stage.elapsed_ms;
+    int left = StageTimeLimitMs() - stage.elapsed_ms;
     // Levels outside the table (only a hand-made level file can give one) keep no time.
     if (stage.level >= 1 && stage.level <= 6 && left > ClearTimes[stage.level - 1]) ClearTimes[stage.level - 1] = left;
 }

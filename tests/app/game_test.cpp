@@ -350,13 +350,14 @@ TEST_F(Game, ClearingKeepsTheBestTime) {
     EXPECT_EQ(ReadSave(dir), first);
 }
 
-// The time runs out with the cat far from the exit: three minutes of play.
+// The time runs out with the cat far from the exit, under a limit of three seconds.
 TEST_F(Game, GameOverStoresNothing) {
     WriteFixtureLevel(dir, 20);
+    extraEnv = {{kTimeLimitVariable, "3000"}};
     ASSERT_TRUE(Launch());
     ASSERT_TRUE(StartFirstLevel());
     MoveTo(320, 100);
-    ASSERT_TRUE(WaitFor([&] { return LogHas("Music:data\\ms\\fx01.mid"); }, 400000)) << "no game over";
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Music:data\\ms\\fx01.mid"); }, 60000)) << "no game over";
     EXPECT_FALSE(LogHas("fx02.mid"));
     ASSERT_TRUE(ClickBackToTitle());
     const Shot title = Screen();

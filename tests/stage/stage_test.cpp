@@ -4,6 +4,7 @@
 #include "actors/puppet_enemy.h"
 #include "shell/input.h"
 #include "stage/message.h"
+#include "support/support.h"
 #include "world/terrain.h"
 #include "zubravel-sim/sim_support.h"
 
@@ -11,8 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -255,6 +258,48 @@ TEST_F(StageTest, TimeRunningOutAroundAnAreaChange) {
         EXPECT_EQ(stage.elapsed_ms, c.elapsedAfter) << c.elapsed;
         EXPECT_EQ(stage.state, c.state) << c.elapsed;
     }
+}
+
+// Tests shorten the limit through the environment; only whole milliseconds up to the
+// game's own limit count, anything else keeps 180 s. The clock then runs out at the limit.
+TEST_F(StageTest, TestTimeLimitFromTheEnvironment) {
+    const struct {
+        const char* value;  // nullptr: unset
+        int limit;
+    } cases[] = {
+        {nullptr, kStageTimeLimitMs},
+        {"3000", 3000},
+        {"1", 1},
+        {"180000", 180000},
+        {"", 180000},
+        {"0", 180000},
+        {"-3000", 180000},
+        {"+3000", 180000},
+        {" 3000", 180000},
+        {"3000ms", 180000},
+        {"3e3", 180000},
+        {"180001", 180000},
+        {"99999999999999999999999", 180000},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.value ? c.value : "(unset)";
+        if (c.value)
+            setenv(zubtest::kTimeLimitVariable, c.value, 1);
+        else
+            unsetenv(zubtest::kTimeLimitVariable);
+        Start("{ type = 0, posx = 10 }");
+        EXPECT_EQ(StageTimeLimitMs(), c.limit) << shown;
+        if (c.limit > 5000) continue;
+        // StartLevel ran the first tick; the clock runs out in the tick that reaches the limit.
+        int ticks = 1;
+        while (stage.state == Playing && ticks < 1000) {
+            Idle();
+            ++ticks;
+        }
+        EXPECT_EQ(stage.state, GameOver) << shown;
+        EXPECT_EQ(stage.elapsed_ms, std::max(c.limit, kStageTickMs)) << shown;
+    }
+    unsetenv(zubtest::kTimeLimitVariable);
 }
 
 }  // namespace

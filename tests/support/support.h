@@ -8,6 +8,13 @@
 
 namespace zubtest {
 
+// The one variable the game reads for tests alone, so players never meet it (the
+// README leaves it out): ZUBRAVEL_TEST_TIME_LIMIT_MS, whole milliseconds from 1 to
+// 180000, replaces the 180-second time limit of every level the process starts, so a
+// test reaches a real game over in seconds. Unset, or anything else (empty, 0, a sign,
+// a space, a letter, more than 180000), leaves the limit at 180 s.
+inline constexpr char kTimeLimitVariable[] = "ZUBRAVEL_TEST_TIME_LIMIT_MS";
+
 using Env = std::vector<std::pair<std::string, std::string>>;
 
 struct Display {
