@@ -258,14 +258,13 @@ TEST_F(Staged, PutsEveryFileWhereADebianSystemLooksForIt) {
 TEST_F(Staged, LauncherAndManualPassTheirCheckers) {
     std::string out;
     EXPECT_EQ(RunTool({"sh", "-n", At(kLauncher).string()}, &out), 0) << out;
-    if (HaveTool("shellcheck")) {
-        EXPECT_EQ(RunTool({"shellcheck", "-s", "sh", At(kLauncher).string()}, &out), 0) << out;
-    }
-    if (HaveTool("groff")) {
-        // Warnings (-ww) go to stderr, which Run captures with stdout; -z drops the output itself.
-        EXPECT_EQ(RunTool({"sh", "-c", "zcat \"$1\" | groff -man -ww -z", "sh", At(kManual).string()}, &out), 0);
-        EXPECT_EQ(out, "") << "groff complains about the manual";
-    }
+    // scripts/setup installs every checker, so none of them is ever skipped.
+    ASSERT_TRUE(HaveTool("shellcheck")) << "scripts/setup installs shellcheck";
+    EXPECT_EQ(RunTool({"shellcheck", "-s", "sh", At(kLauncher).string()}, &out), 0) << out;
+    ASSERT_TRUE(HaveTool("groff")) << "scripts/setup installs groff-base";
+    // Warnings (-ww) go to stderr, which Run captures with stdout; -z drops the output itself.
+    EXPECT_EQ(RunTool({"sh", "-c", "zcat \"$1\" | groff -man -ww -z", "sh", At(kManual).string()}, &out), 0);
+    EXPECT_EQ(out, "") << "groff complains about the manual";
     EXPECT_EQ(
         RunTool({"sh", "-c", "zcat \"$1\" | grep -c /usr/share/games/zubravel/data", "sh", At(kManual).string()}, &out),
         0)
@@ -284,23 +283,20 @@ TEST_F(Staged, DesktopEntryAndAppStreamDataValidate) {
     EXPECT_NE(meta.find("<caption>"), std::string::npos) << "screenshots carry their descriptions";
 
     std::string out;
-    if (HaveTool("desktop-file-validate")) {
-        EXPECT_EQ(RunTool({"desktop-file-validate", At(kDesktop).string()}, &out), 0) << out;
-    }
-    if (HaveTool("appstream-util")) {
-        EXPECT_EQ(RunTool({"appstream-util", "validate-relax", "--nonet", At(kMetainfo).string()}, &out), 0) << out;
-    }
-    if (HaveTool("appstreamcli")) {
-        // Errors only: the plain id draws a warning, and screenshots have no
-        // pictures until the build is told where they are published.
-        RunTool({"appstreamcli", "validate", "--no-net", At(kMetainfo).string()}, &out);
-        std::istringstream lines(out);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.rfind("E:", 0) != 0) continue;
-            if (!ZUB_SCREENSHOTS_PUBLISHED && line.find("screenshot-no-media") != std::string::npos) continue;
-            ADD_FAILURE() << line;
-        }
+    // scripts/setup installs every validator, so none of them is ever skipped.
+    for (const char* tool : {"desktop-file-validate", "appstream-util", "appstreamcli"})
+        ASSERT_TRUE(HaveTool(tool)) << "scripts/setup installs " << tool;
+    EXPECT_EQ(RunTool({"desktop-file-validate", At(kDesktop).string()}, &out), 0) << out;
+    EXPECT_EQ(RunTool({"appstream-util", "validate-relax", "--nonet", At(kMetainfo).string()}, &out), 0) << out;
+    // Errors only: the plain id draws a warning, and screenshots have no
+    // pictures until the build is told where they are published.
+    RunTool({"appstreamcli", "validate", "--no-net", At(kMetainfo).string()}, &out);
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("E:", 0) != 0) continue;
+        if (!ZUB_SCREENSHOTS_PUBLISHED && line.find("screenshot-no-media") != std::string::npos) continue;
+        ADD_FAILURE() << line;
     }
 }
 
