@@ -1,6 +1,7 @@
 // stage_test.cpp -- the stage driven in-process where a test must reach into it: carried life, removal, clearing.
 #include "stage/stage.h"
 #include "actors/effects.h"
+#include "actors/player.h"
 #include "actors/puppet_enemy.h"
 #include "shell/input.h"
 #include "stage/message.h"
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -257,6 +259,45 @@ TEST_F(StageTest, TimeRunningOutAroundAnAreaChange) {
         EXPECT_EQ(stage.area_index, c.area) << c.elapsed;
         EXPECT_EQ(stage.elapsed_ms, c.elapsedAfter) << c.elapsed;
         EXPECT_EQ(stage.state, c.state) << c.elapsed;
+    }
+}
+
+// Where LoadArea puts the cat, before any tick moves it: posx as written, even outside
+// the walls (the walls push it in during the first ticks), and the default height from
+// the column under it, clamped to the terrain's edge columns.
+TEST_F(StageTest, PlayerStartsWhereTheAreaSaysBeforeTheFirstTick) {
+    // Ceiling at row 10, floor sinking one row every third column: every column has its own middle.
+    std::vector<int> floor, ceiling(60, 10);
+    for (int c = 0; c < 60; ++c) floor.push_back(20 + c / 3);
+    f_->writeBitmap(1, floor, ceiling, 70);
+    BuildTerrain("data\\levels\\1\\1.bmp");
+    const struct {
+        const char* area;
+        float x, y;  // y from the bitmap's rows; the terrain's jitter adds up to 0.5
+    } cases[] = {
+        {"{ type = 2 }", 2, 15},
+        {"{ type = 2, posx = 30, posy = 12.5 }", 30, 12.5f},
+        {"{ type = 2, posx = 30 }", 30, 20},
+        {"{ type = 2, posx = -40 }", -40, 15},       // column 0 for the height
+        {"{ type = 2, posx = 5000 }", 5000, 24.5f},  // the last column for the height
+        {"{ type = 2, posx = 1e30 }", 2, 15},        // beyond any area: the default start
+        {"{ type = 2, posx = 30, posy = -1e30 }", 2, 15},
+    };
+    for (const auto& c : cases) {
+        f_->write("1.area", c.area);
+        LoadArea("data\\levels\\1\\1.area");
+        auto* cat = dynamic_cast<PlayerCat*>(stage.player);
+        ASSERT_NE(cat, nullptr) << c.area;
+        const BodyPoint& pivot = cat->cat.points[4];
+        EXPECT_NEAR(pivot.x, c.x, 1e-4f * std::max(1.0f, std::fabs(c.x))) << c.area;
+        if (c.y == 12.5f) {
+            EXPECT_NEAR(pivot.y, c.y, 1e-4f) << c.area;
+        } else {
+            EXPECT_GE(pivot.y, c.y - 1e-4f) << c.area;
+            EXPECT_LE(pivot.y, c.y + 0.5f) << c.area;
+        }
+        EXPECT_EQ(pivot.x, pivot.oldX) << c.area << ": placed at rest";
+        ClearArea();
     }
 }
 
