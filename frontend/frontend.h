@@ -6,8 +6,9 @@
 // Shows the title screen or runs the active stage for one tick.
 void FrontEndFrame();
 // The stage branch of the frame function: clear, UpdateStage, DrawStage (when
-// draw is true), then FinishStageTick.
-void StageFrame(bool draw = true);
+// draw is true), then FinishStageTick. A tool that times the simulation alone
+// passes its own wrapper of UpdateStage as update.
+void StageFrame(bool draw = true, void (*update)() = nullptr);
 // On leaving the stage (state 1000 or more): clear stage_active and keep the
 // time left in ClearTimes when it beats the stored entry.
 void FinishStageTick();

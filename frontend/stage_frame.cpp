@@ -4,11 +4,14 @@
 #include "shell/render.h"
 #include "stage/stage.h"
 
-void StageFrame(bool draw) {
+void StageFrame(bool draw, void (*update)()) {
     if (draw) {
         RenderClear(0.2f, 0.2f, 0.2f);
     }
-    UpdateStage();
+    if (update)
+        update();
+    else
+        UpdateStage();
     if (draw) DrawStage();
     FinishStageTick();
 }
