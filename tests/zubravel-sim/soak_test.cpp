@@ -80,6 +80,7 @@ TEST(Soak, ShortRunKeepsItsMemoryAndRepeatsItself) {
 // Every shipped level for 3000 ticks under the built-in player, one process: no level fails to
 // load or stops early, none ends in the error line the simulator prints for an exception (a
 // crash would end the process), and the log has nothing to say about the shipped content.
+// Slow by nature: the release run plays it (tests/zubravel-sim/CMakeLists.txt).
 TEST(Soak, EveryLevelPlaysThreeThousandTicks) {
     if (!BuiltLevels(1, 6)) GTEST_SKIP() << "levels 1 to 6 are not built under " ZUB_RUN_DIR "/data";
     RunDir dir;
