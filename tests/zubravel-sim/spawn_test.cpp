@@ -123,7 +123,8 @@ TEST(SimSpawn, PlayerStartDefaults) {
         WriteLevel(f, c.area);
         SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "1", "--trace", "1"});
         ASSERT_EQ(run.status, 0) << run.err;
-        const Json& p = run.last()["player"];
+        const Json last = run.last();
+        const Json& p = last["player"];
         ASSERT_FALSE(p.isNull()) << c.area;
         EXPECT_NEAR(p["x"].num(), c.x, 0.5) << c.area;
         EXPECT_NEAR(p["y"].num(), c.y, 0.5) << c.area;
