@@ -43,11 +43,15 @@ const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // An environment change: a value sets the variable (even to ""), nullopt removes it.
 using EnvChange = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
+// The GL driver scripts/test preloads for the sanitized programs is left out: the
+// tools and the launcher's many small commands would each load it, and the
+// launcher then missed its deadline for linking the content.
 std::vector<std::string> EnvironWith(const EnvChange& changes) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         std::string key = entry.substr(0, entry.find('='));
+        if (key == "LD_PRELOAD") continue;
         if (std::none_of(changes.begin(), changes.end(), [&](auto& c) { return c.first == key; })) env.push_back(entry);
     }
     for (auto& [key, value] : changes)
@@ -336,6 +340,10 @@ protected:
                                {"SDL_AUDIODRIVER", "disk"},
                                {"SDL_DISKAUDIOFILE", "/dev/null"},
                                {"SDL_DISKAUDIODELAY", "20"}});
+        // Without the preloaded GL driver a sanitized game's leak check would count the
+        // driver's blocks once it unloads; the game's own process tests check its leaks.
+        if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && std::getenv("LD_PRELOAD"))
+            env.push_back({"ASAN_OPTIONS", std::string(asan) + ":detect_leaks=0"});
         pid = Spawn({At(kLauncher).string()}, cwd, env, fs::path(Temp("zubpkg_output")) / "output.txt");
         if (pid <= 0) return "the launcher did not start";
         auto logHas = [&](const std::string& text) { return ReadLogUtf8(runDir).find(text) != std::string::npos; };

@@ -189,7 +189,9 @@ int RunCommand(const std::vector<std::string>& argv, const std::string& display,
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> args = argv;
     auto av = Pointers(args);
-    auto envStrings = EnvWith({{"DISPLAY", display}});
+    // The GL driver scripts/test preloads for the sanitized programs would cost these
+    // helpers (xdotool, import, convert: dozens per test) a large library load each.
+    auto envStrings = EnvWith({{"DISPLAY", display}, {"LD_PRELOAD", ""}});
     auto envp = Pointers(envStrings);
     pid_t pid;
     int rc = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, av.data(), envp.data());

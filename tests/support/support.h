@@ -40,7 +40,7 @@ void KillProgram(pid_t pid);
 // Polls cond every 20 ms until it holds or timeoutMs passes.
 bool WaitFor(const std::function<bool()>& cond, int timeoutMs);
 
-// Runs a command (no shell) with DISPLAY set, returns its exit code and its stdout in *out.
+// Runs a command (no shell) with DISPLAY set and no LD_PRELOAD, returns its exit code and its stdout in *out.
 int RunCommand(const std::vector<std::string>& argv, const std::string& display, std::string* out = nullptr);
 // The id of the first window whose name matches (xdotool search --name), "" when none.
 std::string FindWindow(const std::string& display, const std::string& name = "ZUBRAVEL");
