@@ -48,10 +48,7 @@ static const CycleRow kLastBossCycle[] = {
 
 std::span<const CycleRow> LastBoss::cycleTable() const { return kLastBossCycle; }
 
-CycleTables LastBoss::tables() {
-    static const std::span<const CycleRow> all[] = {kLastBossCycle};
-    return all;
-}
+CycleTables LastBoss::tables() { return OneTable<kLastBossCycle>(); }
 
 // The eight kinds of summons, picked by std::rand() mod 8.
 static const char* const kSummons[8] = {actor_name::Hornet, actor_name::Pot,   actor_name::HornetBoss,

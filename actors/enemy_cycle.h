@@ -35,6 +35,12 @@ bool RunCycle(CycleEnemy& enemy, std::span<const CycleRow> rows);
 
 // Every cycle table a behaviour runs.
 using CycleTables = std::span<const std::span<const CycleRow>>;
+// The tables() of a behaviour that runs the one table Rows.
+template <const auto& Rows>
+CycleTables OneTable() {
+    static const std::span<const CycleRow> all[] = {Rows};
+    return all;
+}
 
 // An enemy whose update is the common frame: alive test (else fade), the
 // type's every-frame steps, one phase step, the base update.

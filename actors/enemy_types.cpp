@@ -4,6 +4,7 @@
 
 #include "actors/effects.h"
 #include "world/terrain.h"
+#include "world/words.h"
 
 #include <cmath>
 
@@ -49,10 +50,7 @@ void Bubble::everyFrame() {
 
 std::span<const CycleRow> Bubble::cycleTable() const { return kBubbleCycle; }
 
-CycleTables Bubble::tables() {
-    static const std::span<const CycleRow> all[] = {kBubbleCycle};
-    return all;
-}
+CycleTables Bubble::tables() { return OneTable<kBubbleCycle>(); }
 
 void SplitBubble::update() {
     // Sheds only while alive: counterF is the best life seen, value the next mark.
@@ -95,10 +93,7 @@ void Hornet::everyFrame() { faceTarget(); }
 
 std::span<const CycleRow> Hornet::cycleTable() const { return kHornetCycle; }
 
-CycleTables Hornet::tables() {
-    static const std::span<const CycleRow> all[] = {kHornetCycle};
-    return all;
-}
+CycleTables Hornet::tables() { return OneTable<kHornetCycle>(); }
 
 // --- Naganeko --------------------------------------------------------------
 
@@ -119,10 +114,7 @@ void Naganeko::everyFrame() { faceTarget(); }
 
 std::span<const CycleRow> Naganeko::cycleTable() const { return kNaganekoCycle; }
 
-CycleTables Naganeko::tables() {
-    static const std::span<const CycleRow> all[] = {kNaganekoCycle};
-    return all;
-}
+CycleTables Naganeko::tables() { return OneTable<kNaganekoCycle>(); }
 
 // --- Pot -------------------------------------------------------------------
 
@@ -172,10 +164,7 @@ void Mask::everyFrame() {
 
 std::span<const CycleRow> Mask::cycleTable() const { return kMaskCycle; }
 
-CycleTables Mask::tables() {
-    static const std::span<const CycleRow> all[] = {kMaskCycle};
-    return all;
-}
+CycleTables Mask::tables() { return OneTable<kMaskCycle>(); }
 
 // --- Pinoko ----------------------------------------------------------------
 
@@ -217,10 +206,7 @@ void Stump::everyFrame() {
 
 std::span<const CycleRow> Stump::cycleTable() const { return kStumpCycle; }
 
-CycleTables Stump::tables() {
-    static const std::span<const CycleRow> all[] = {kStumpCycle};
-    return all;
-}
+CycleTables Stump::tables() { return OneTable<kStumpCycle>(); }
 
 // --- Clay ------------------------------------------------------------------
 
@@ -240,15 +226,12 @@ void Clay::everyFrame() { faceTarget(); }
 
 std::span<const CycleRow> Clay::cycleTable() const { return kClayCycle; }
 
-CycleTables Clay::tables() {
-    static const std::span<const CycleRow> all[] = {kClayCycle};
-    return all;
-}
+CycleTables Clay::tables() { return OneTable<kClayCycle>(); }
 
 // --- Egg -------------------------------------------------------------------
 
 static void EggShout(CycleEnemy& e) {
-    spawnPopText(u"オラ", Vec2{e.centerX, e.centerY}, 0.4f * e.puppet.scale, 0.5f, 0.5f, 0.5f);
+    spawnPopText(GameWords().eggShout, Vec2{e.centerX, e.centerY}, 0.4f * e.puppet.scale, 0.5f, 0.5f, 0.5f);
 }
 
 static const CycleRow kEggCycle[] = {
@@ -280,10 +263,7 @@ void Egg::everyFrame() {
 
 std::span<const CycleRow> Egg::cycleTable() const { return kEggCycle; }
 
-CycleTables Egg::tables() {
-    static const std::span<const CycleRow> all[] = {kEggCycle};
-    return all;
-}
+CycleTables Egg::tables() { return OneTable<kEggCycle>(); }
 
 // --- Imo -------------------------------------------------------------------
 
@@ -318,10 +298,7 @@ void Imo::everyFrame() {
 
 std::span<const CycleRow> Imo::cycleTable() const { return kImoCycle; }
 
-CycleTables Imo::tables() {
-    static const std::span<const CycleRow> all[] = {kImoCycle};
-    return all;
-}
+CycleTables Imo::tables() { return OneTable<kImoCycle>(); }
 
 // --- Knight ----------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "shell/input.h"
 #include "world/assets.h"
 #include "world/terrain.h"
+#include "world/words.h"
 #include "world/world.h"
 
 namespace {
@@ -83,7 +84,7 @@ void PlayerCat::update() {
         spawnBurst(a * 0.5f, 20, Pivot(mainCannon), smokePool, 0.25f, 0.5f);
         mainCooldown = 1.0f;
         Fire(Pivot(mainCannon), a * 0.8f, 0.5f);
-        spawnPopText(u"ドオォン", Pivot(mainCannon), 1.0f, 0.5f, 0.5f, 0.5f);
+        spawnPopText(GameWords().mainShot, Pivot(mainCannon), 1.0f, 0.5f, 0.5f, 0.5f);
         PlaySound(kSoundMainShot);
     }
 
@@ -100,7 +101,7 @@ void PlayerCat::update() {
         }
         const float shotSpeed = 0.6f + 0.1f * random01();
         Fire(Pivot(rapidCannon), a * shotSpeed, 0.2f);
-        spawnPopText(u"ド", Pivot(rapidCannon), 0.5f, 0.5f, 0.5f, 0.5f);
+        spawnPopText(GameWords().rapidShot, Pivot(rapidCannon), 0.5f, 0.5f, 0.5f, 0.5f);
         PlaySound(kSoundRapidShot);
     }
 
@@ -150,7 +151,7 @@ void PlayerCat::takeHit(Vec2 v) {
     if (!(d < 0.1f)) d = 0.1f;
     life -= d;
     guardTimer = 25;
-    spawnPopText(u"ニャピッ", Pivot(cat), 15.0f * d, 1.0f, 0.0f, 0.0f);
+    spawnPopText(GameWords().catHurt, Pivot(cat), 15.0f * d, 1.0f, 0.0f, 0.0f);
     move(v * 0.25f);
     PlaySound(kSoundCatHurt);
     WorldKickShake(10.0f * d);

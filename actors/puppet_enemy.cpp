@@ -3,6 +3,7 @@
 
 #include "actors/effects.h"
 #include "world/terrain.h"
+#include "world/words.h"
 #include "world/world.h"
 
 #include <cmath>
@@ -121,7 +122,7 @@ void PuppetEnemy::touch(int k, Actor& other, int l) {
     if (!isGuarded() && ownHard == 0 && otherHard == 1) {
         other.landedHit(d);
         takeHit(d * (0.1f * rB));
-        spawnPopText(u"ギャース", puppetCenter(puppet), 10.0f * rB * Length(d), 1.0f, 0.1f, 0.1f);
+        spawnPopText(GameWords().enemyHurt, puppetCenter(puppet), 10.0f * rB * Length(d), 1.0f, 0.1f, 0.1f);
     } else if (!other.isGuarded() && ownHard == 1 && otherHard == 0) {
         landedHit(d);
         other.takeHit(d);
@@ -140,7 +141,7 @@ void PuppetEnemy::takeHit(Vec2 v) {
         pushPuppet(puppet, v * (0.1f * s / L));
     else
         pushPuppet(puppet, v * 0.5f);
-    if (oldLife >= 0 && life < 0) WorldQueueMessage(std::u16string(u"げきはッ!!"));
+    if (oldLife >= 0 && life < 0) WorldQueueMessage(GameWords().defeat);
 }
 
 void PuppetEnemy::placeAt(Vec2 p) { shiftPuppet(puppet, p - Vec2{centerX, centerY}); }

@@ -4,6 +4,7 @@
 #include "audio/audio.h"
 #include "world/assets.h"
 #include "world/terrain.h"
+#include "world/words.h"
 
 Shot::Shot() { circles.push_back(HitCircle{0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 1}); }
 
@@ -56,7 +57,7 @@ void strikeTerrain(Shot& shot, int k, const TerrainLine& line, std::vector<float
         const HitCircle& c = shot.circles[static_cast<size_t>(k)];
         push[static_cast<size_t>(column)] += sign * 2.0f * shot.shotSize * Length(Vec2{c.vx, c.vy});
     }
-    spawnPopText(u"ペゴッ", Vec2{shot.x, shot.y}, 2.0f * shot.shotSize, 0.5f, 0.5f, 0.5f);
+    spawnPopText(GameWords().dig, Vec2{shot.x, shot.y}, 2.0f * shot.shotSize, 0.5f, 0.5f, 0.5f);
     shot.liveness = -1.0f;
     shot.life = -1.0f;
 }
@@ -95,7 +96,7 @@ void Shot::touch(int k, Actor& other, int l) {
         other.takeHit(b * -own.radius);
     } else if (theirs.hard == 1) {
         spawnShine(Vec2{x, y} - b, b, 4.0f * own.radius);
-        spawnPopText(u"カキンッ", Vec2{x, y}, 2.0f * shotSize, 0.5f, 0.5f, 1.0f);
+        spawnPopText(GameWords().clash, Vec2{x, y}, 2.0f * shotSize, 0.5f, 0.5f, 1.0f);
     }
     if (life < 0.0f) kind = 0;
 }

@@ -1,8 +1,10 @@
-// entry.cpp -- start-up and shut-down: SDL, audio, save file, font, then the guarded phases.
+// entry.cpp -- start-up and shut-down: SDL, audio, save file, language, font, then the guarded phases.
 #include "app/entry.h"
 
 #include "audio/audio.h"
 #include "frontend/save.h"
+#include "frontend/settings.h"
+#include "language/language.h"
 #include "platform/fonts.h"
 #include "platform/guard.h"
 #include "shell/log.h"
@@ -41,6 +43,7 @@ int RunEntry(const EntryPhases& phases) {
         SoundAvailable = true;
     }
     LoadSaveFile();
+    StartInLanguage(LoadSettings().language);
     RegisterFontFile(kFontFile);
 
     GuardedPhase(phases.initVideo);

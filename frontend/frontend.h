@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include "language/language.h"
 
 // Shows the title screen or runs the active stage for one tick.
 void FrontEndFrame();
@@ -23,19 +24,24 @@ bool HitTest(float x, float y, float w, float h);
 bool DifficultyItem(std::u16string_view text, float y);
 bool CreditItem(std::u16string_view text, float y);
 bool ScreenSwitchItem(std::u16string_view text, float y);
+// The language switch at the top left, drawn as the display switch is.
+bool LanguageItem(std::u16string_view text, float y);
 
-// "のこりTIME%dでクリアずみ" for a stored time: whole seconds, truncated toward zero.
+// The current language's clear-time text for a stored time ("のこりTIME%dでクリアずみ"):
+// whole seconds, truncated toward zero, in place of its "%d".
 std::u16string ClearTimeText(int ms);
 
-// Difficulty names in level order: entry i starts level i + 1.
-extern const std::u16string_view kDifficultyNames[6];
-
-// One credit line of the title screen and the address it opens.
-struct CreditLine {
-    std::u16string_view text;
-    const char* url;  // a web address, or a file under the run directory ("data/...")
+// The room a title text has: the size it is drawn at and the pixels from left to
+// right it may fill (an entry's hit box; the window for the heading). A clear
+// time starts at `left` and must end before its row's difficulty name begins.
+struct TextRoom {
+    float size = 0, left = 0, right = 0;
 };
-extern const CreditLine kCreditLines[3];
+// The room of a title text; all zero for places off the title.
+TextRoom TitleRoom(TextPlace place);
+
+// The address each credit line opens: a web address, or a file under the run directory ("data/...").
+extern const char* const kCreditLinks[kCreditCount];
 
 // Cursor shape the entries ask for this tick: 1 the arrow, 2 the pointing hand.
 enum CursorKind : int { CURSOR_ARROW = 1, CURSOR_POINT = 2 };

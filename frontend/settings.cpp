@@ -6,22 +6,13 @@
 #include <system_error>
 
 #include "datatree/datatree.h"
+#include "language/language.h"
 #include "platform/files.h"
 #include "shell/log.h"
 
 namespace {
 
 constexpr const char* kSettingsName = "settings";
-
-// A language code: two or three lower-case letters, optionally "_" and two upper-case letters.
-bool IsLanguageCode(std::string_view code) {
-    size_t i = 0;
-    while (i < code.size() && code[i] >= 'a' && code[i] <= 'z') ++i;
-    if (i < 2 || i > 3) return false;
-    if (i == code.size()) return true;
-    return code.size() == i + 3 && code[i] == '_' && code[i + 1] >= 'A' && code[i + 1] <= 'Z' && code[i + 2] >= 'A' &&
-           code[i + 2] <= 'Z';
-}
 
 // An integer with nothing else in its text (readValue would take "12abc" as 12).
 bool WholeNumber(const std::string& text, int& out) {

@@ -3,8 +3,10 @@
 
 #include "audio/audio.h"
 #include "frontend/save.h"
+#include "frontend/settings.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
+#include "language/language.h"
 #include "platform/links.h"
 #include "shell/input.h"
 #include "shell/render.h"
@@ -19,25 +21,18 @@
 #include <string>
 #include <system_error>
 
-const std::u16string_view kDifficultyNames[6] = {
-    u"ちょーかんたん", u"かんたん", u"ふつう", u"むずかしい", u"ちょーむずかしい", u"ふぁいなる",
-};
-
 // The music is heard through the TimGM6mb soundfont and every sound effect is made
 // with SoX; the rest of data/ is our own but the font, whose licence is in
 // data/CREDITS.md. The makers have no web page, so their line opens that file.
-const CreditLine kCreditLines[3] = {
-    {u"つくったひと ZUBRAVEL", "data/CREDITS.md"},
-    {u"BGMそざい TimGM6mbさま", "https://packages.debian.org/timgm6mb-soundfont"},
-    {u"SEそざい SoXさま", "https://sourceforge.net/projects/sox/"},
+const char* const kCreditLinks[kCreditCount] = {
+    "data/CREDITS.md",
+    "https://packages.debian.org/timgm6mb-soundfont",
+    "https://sourceforge.net/projects/sox/",
 };
 
 int cursor_kind = CURSOR_ARROW;
 
 namespace {
-
-constexpr std::u16string_view kHeading = u"ZUBRAVEL  ずぶらべる";
-constexpr std::u16string_view kScreenSwitch = u"スクーンきりかえ";
 
 struct Colour {
     float r, g, b;
@@ -54,10 +49,14 @@ struct EntryStyle {
 constexpr EntryStyle kDifficultyStyle{100, 500, 1, 600, {0.6f, 0.6f, 1.0f}, {0.25f, 0.25f, 1.0f}};
 constexpr EntryStyle kCreditStyle{100, 500, 1, 600, {0.6f, 1.0f, 0.6f}, {0.5f, 1.0f, 0.25f}};
 constexpr EntryStyle kSwitchStyle{50, 300, 0, 50, {0.5f, 0.5f, 0.5f}, {0.8f, 0.8f, 0.8f}};
+constexpr EntryStyle kLanguageStyle{16, 160, 0, 16, kSwitchStyle.rest, kSwitchStyle.hot};
+constexpr float kEntryTextSize = 24;
+constexpr float kHeadingSize = 32;
+constexpr float kClearTimeX = 16;
 
 bool MenuEntry(const EntryStyle& style, std::u16string_view text, float y) {
     RenderBlend(1);
-    SetTextSize(24);
+    SetTextSize(kEntryTextSize);
     const bool over = HitTest(style.hitX, y, style.hitW, 24);
     const bool down = MouseButtonAgo(MOUSE_LEFT, 0);
     float shift = 0;
@@ -106,8 +105,8 @@ void ApplyCursor() {
 }
 
 // Web addresses go to the browser as they are; a file of ours is opened by its full path.
-void OpenCredit(const CreditLine& line) {
-    std::string target = line.url;
+void OpenCredit(const char* link) {
+    std::string target = link;
     if (target.find("://") == std::string::npos) {
         std::error_code ec;
         const auto full = std::filesystem::absolute(target, ec);
@@ -116,9 +115,24 @@ void OpenCredit(const CreditLine& line) {
     OpenLink(target);
 }
 
+void ClearTitle() {
+    RenderClear(0.99f, 0.99f, 0.99f);
+    RenderColor(1, 1, 1, 1);
+    RenderBlend(1);
+}
+
 void DrawTitlePicture() {
     BindTexture(LoadTexture(kPictureTitle));
     RenderTexturedQuad({{64, 224}, {320, 224}, {64, 480}, {320, 480}}, 0);
+}
+
+// Shows the language the switch leads to and keeps the choice in the settings file.
+void SwitchLanguage() {
+    const std::string code = NextLanguage();
+    UseLanguage(code);
+    Settings settings = LoadSettings();
+    settings.language = code;
+    SaveSettings(settings);
 }
 
 }  // namespace
@@ -133,7 +147,10 @@ std::u16string ClearTimeText(int ms) {
         v /= 10;
     } while (v);
     if (negative) digits.insert(digits.begin(), u'-');
-    return u"のこりTIME" + digits + u"でクリアずみ";
+    std::u16string text = CurrentText().clearTime;
+    const size_t at = text.find(u"%d");
+    if (at != std::u16string::npos) text.replace(at, 2, digits);
+    return text;
 }
 
 bool HitTest(float x, float y, float w, float h) {
@@ -144,23 +161,50 @@ bool HitTest(float x, float y, float w, float h) {
 bool DifficultyItem(std::u16string_view text, float y) { return MenuEntry(kDifficultyStyle, text, y); }
 bool CreditItem(std::u16string_view text, float y) { return MenuEntry(kCreditStyle, text, y); }
 bool ScreenSwitchItem(std::u16string_view text, float y) { return MenuEntry(kSwitchStyle, text, y); }
+bool LanguageItem(std::u16string_view text, float y) { return MenuEntry(kLanguageStyle, text, y); }
+
+TextRoom TitleRoom(TextPlace place) {
+    auto entry = [](const EntryStyle& s) { return TextRoom{kEntryTextSize, s.hitX, s.hitX + s.hitW}; };
+    switch (place) {
+        case TextPlace::Heading:
+            return {kHeadingSize, 0, 640};
+        case TextPlace::Difficulty:
+            return entry(kDifficultyStyle);
+        case TextPlace::ClearTime:
+            return {kEntryTextSize, kClearTimeX, kDifficultyStyle.textX};
+        case TextPlace::ScreenSwitch:
+            return entry(kSwitchStyle);
+        case TextPlace::LanguageName:
+            return entry(kLanguageStyle);
+        case TextPlace::Credit:
+            return entry(kCreditStyle);
+        default:
+            return {};
+    }
+}
 
 void TitleFrame() {
-    RenderClear(0.99f, 0.99f, 0.99f);
-    RenderColor(1, 1, 1, 1);
-    RenderBlend(1);
+    ClearTitle();
+
+    // The switch is drawn first: after a click the frame starts again in the new language.
+    if (NextLanguage() != CurrentLanguage() && LanguageItem(NextLanguageName(), 8)) {
+        SwitchLanguage();
+        ClearTitle();
+        LanguageItem(NextLanguageName(), 8);  // released this tick too: the frame's one switch is done
+    }
 
     DrawTitlePicture();
 
-    SetTextSize(32);
-    DrawShadowText(2, kHeading, 320, 62, 1.0f, 0.5f, 0.5f);
+    const GameText& words = CurrentText();
+    SetTextSize(kHeadingSize);
+    DrawShadowText(2, words.heading, 320, 62, 1.0f, 0.5f, 0.5f);
 
     int chosen = 0;
     for (int i = 0; i < 6; ++i) {
         const float y = 128.0f + 26.0f * i;
         // The harder levels open one by one as the level before is cleared.
-        if ((i < 3 || ClearTimes[i - 1] != 0) && DifficultyItem(kDifficultyNames[i], y)) chosen = i + 1;
-        if (ClearTimes[i] != 0) DrawShadowText(0, ClearTimeText(ClearTimes[i]), 16, y, 1, 0, 0);
+        if ((i < 3 || ClearTimes[i - 1] != 0) && DifficultyItem(words.difficulty[i], y)) chosen = i + 1;
+        if (ClearTimes[i] != 0) DrawShadowText(0, ClearTimeText(ClearTimes[i]), kClearTimeX, y, 1, 0, 0);
     }
     if (chosen) {
         PlaySound(kSoundBell);
@@ -168,10 +212,10 @@ void TitleFrame() {
         stage_active = true;
     }
 
-    if (ScreenSwitchItem(kScreenSwitch, 300)) ToggleFullscreen();
+    if (ScreenSwitchItem(words.screenSwitch, 300)) ToggleFullscreen();
 
-    for (int i = 0; i < 3; ++i)
-        if (CreditItem(kCreditLines[i].text, 360.0f + 40.0f * i)) OpenCredit(kCreditLines[i]);
+    for (int i = 0; i < kCreditCount; ++i)
+        if (CreditItem(words.credits[i], 360.0f + 40.0f * i)) OpenCredit(kCreditLinks[i]);
 }
 
 void FrontEndFrame() {

@@ -25,6 +25,11 @@ struct FontFace {
 
 namespace {
 
+// The game's text font: its face name for the substitute, cell height and average width.
+constexpr const char* kTextFaceName = "MT たれっぴ";
+constexpr int kTextCellHeight = 32;
+constexpr int kTextAverageWidth = 16;
+
 void DestroyFace(FontFace* f) {
     if (!f) return;
     if (f->face) FT_Done_Face(f->face);
@@ -155,7 +160,9 @@ void CreateGlyphFont(GlyphFont& font, std::string_view fontFile, const char* fac
     AddGlyphPage(font);
 }
 
-void CreateTextFont() { CreateGlyphFont(TextFont, RegisteredFontFile(), "MT たれっぴ", 32, 16); }
+void CreateTextFont() {
+    CreateGlyphFont(TextFont, RegisteredFontFile(), kTextFaceName, kTextCellHeight, kTextAverageWidth);
+}
 
 void AddGlyphPage(GlyphFont& font) {
     GlyphPage page;
@@ -285,3 +292,27 @@ void DrawShadowText(int halign, std::u16string_view text, float x, float y, floa
 }
 
 void SetTextSize(float size) { TextFont.drawHeight = size; }
+
+TextMeasure::TextMeasure(std::string_view fontFile)
+    : face_(OpenFace(fontFile, kTextFaceName, kTextCellHeight, kTextAverageWidth)) {}
+
+TextMeasure::~TextMeasure() { DestroyFace(face_); }
+
+float TextMeasure::Width(std::u16string_view text, float size) {
+    text = text.substr(0, text.find(u'\0'));
+    int cells = 0;
+    for (char16_t code : text) {
+        auto [it, added] = cells_.try_emplace(code, 0);
+        if (added) {
+            // GetGlyph's record spans the advance plus one pixel of gap, cut at the page's width.
+            int advance = 0;
+            if (face_ && !FT_Load_Char(face_->face, code, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP))
+                advance = static_cast<int>(std::max<FT_Pos>(0, (face_->face->glyph->advance.x + 32) >> 6));
+            it->second = std::min(advance + 1, kGlyphPageSize - 1);
+        }
+        cells += it->second;
+    }
+    return size / static_cast<float>(kTextCellHeight) * static_cast<float>(cells);
+}
+
+bool TextMeasure::HasGlyph(char16_t code) const { return face_ && FT_Get_Char_Index(face_->face, code) != 0; }

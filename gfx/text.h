@@ -54,3 +54,26 @@ void DrawTextAt(std::u16string_view text, float x, float y, int halign, int vali
 // Black at (x - 1, y - 1) and (x + 1, y + 1), then (r, g, b) at (x, y); valign 0.
 void DrawShadowText(int halign, std::u16string_view text, float x, float y, float r, float g, float b);
 void SetTextSize(float size);
+
+// Text widths exactly as DrawText lays the game's font out, without a GL context
+// or glyph pages: for tools that check texts before the game shows them.
+class TextMeasure {
+public:
+    // The face CreateTextFont opens, from fontFile (a game name or a host path)
+    // or, when that cannot be opened, fontconfig's substitute.
+    explicit TextMeasure(std::string_view fontFile);
+    ~TextMeasure();
+    TextMeasure(const TextMeasure&) = delete;
+    TextMeasure& operator=(const TextMeasure&) = delete;
+    // False when no face could be opened (every text is then one pixel per code unit).
+    bool HasFace() const { return face_ != nullptr; }
+    // Width in pixels of text drawn at height `size` (what DrawText's alignment measures).
+    float Width(std::u16string_view text, float size);
+    // Whether the face has a glyph of its own for the code unit; without one the
+    // font's empty box is drawn.
+    bool HasGlyph(char16_t code) const;
+
+private:
+    FontFace* face_ = nullptr;
+    std::map<char16_t, int> cells_;  // rendered cell width of each code unit measured
+};

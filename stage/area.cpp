@@ -9,6 +9,7 @@
 #include "stage/area_keys.h"
 #include "stage/stage.h"
 #include "world/terrain.h"
+#include "world/words.h"
 
 float MiddleOfColumn(float x) {
     const Terrain& t = GameTerrain;
@@ -69,7 +70,7 @@ bool SpawnEnemy(const std::string& name, float x, float y, float life, float sca
         CreateActor(name),
         {.kind = SIDE_ENEMY, .mask = kEnemyMask, .size = scale, .at = Vec2{x, y}, .life = life, .update = true});
     if (!enemy) return false;
-    spawnPopText(u"ゴゴゴ", Vec2{x, y}, scale * 0.5f, 1.0f, 1.0f, 1.0f);
+    spawnPopText(GameWords().spawn, Vec2{x, y}, scale * 0.5f, 1.0f, 1.0f, 1.0f);
     return true;
 }
 

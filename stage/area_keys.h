@@ -84,6 +84,8 @@ inline constexpr KeyRule<EnemyEntry> kEnemyKeys[] = {
 // The level file's one key, and the message file's closing lines.
 inline constexpr const char* kLevelKeys[] = {"area"};
 inline constexpr const char* kMessageKeys[] = {"gameover", "complete"};
+// A translation's text of an area (K.text): its lines in place of the area file's.
+inline constexpr const char* kAreaTextKeys[] = {"messages"};
 
 // Reads an area file's settings from its (vivified) root, as LoadArea does.
 AreaSettings ReadAreaSettings(DataValue*& root);

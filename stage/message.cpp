@@ -5,6 +5,8 @@
 #include "platform/text.h"
 #include "stage/stage.h"
 
+#include <algorithm>
+
 // Longest text the conversion buffer takes, in UTF-16 code units.
 constexpr size_t kMessageMaxUnits = 512;
 
@@ -12,9 +14,13 @@ void QueueMessage(std::string_view cp932) {
     // The text is a C string to the conversion: a zero byte ends it, as it ends a drawn text.
     cp932 = cp932.substr(0, cp932.find('\0'));
     if (cp932.empty()) return;
-    std::u16string wide = Cp932ToUtf16(cp932);
-    if (wide.empty() || wide.size() > kMessageMaxUnits) return;
-    stage.messages.push_back(std::move(wide));
+    QueueLine(Cp932ToUtf16(cp932));
+}
+
+void QueueLine(std::u16string line) {
+    line.resize(std::min(line.size(), line.find(u'\0')));
+    if (line.empty() || line.size() > kMessageMaxUnits) return;
+    stage.messages.push_back(std::move(line));
 }
 
 void QueueMessage(std::u16string text) { stage.messages.push_back(std::move(text)); }
@@ -26,6 +32,10 @@ void TimedMessages() {
     int kPrev = (t - kStageTickMs) / 1000;
     int kNow = t / 1000;
     if (kPrev == kNow || kPrev < 0) return;
+    if (stage.area_lines) {
+        if (static_cast<size_t>(kPrev) < stage.area_lines->size()) QueueLine((*stage.area_lines)[kPrev]);
+        return;
+    }
     DataValue*& lines = memberOf(stage.area_tree.slot(), "messages");
     if (static_cast<unsigned>(kPrev) >= lines->size()) return;
     QueueMessage(lines->at(static_cast<unsigned>(kPrev))->text());

@@ -20,7 +20,7 @@ static void DrawFrame() {
     RenderBlend(2);
     BindTexture(LoadTexture(kPictureMessageFrame));
     RenderColor(1, 1, 1, 0.5f);
-    static const float xs[4] = {64, 84, 580, 635};
+    static const float xs[4] = {64, 84, 580, kMessageFrameRight};
     static const float us[4] = {0, 0.2f, 0.9f, 1};
     RenderBegin(RenderShape::TriangleStrip);
     for (int i = 0; i < 4; ++i) {
@@ -40,7 +40,7 @@ void DrawMessageWindow() {
     SetTextSize(21);
     RenderBlend(1);
     if (stage.messages.empty()) return;
-    SetTextSize(32);
+    SetTextSize(kMessageTextSize);
     RenderColor(0, 0, 0, 1);
-    DrawTextAt(stage.messages.front(), 90, 434, 0, 0);
+    DrawTextAt(stage.messages.front(), kMessageTextLeft, 434, 0, 0);
 }

@@ -6,11 +6,13 @@
 #include "actors/effects.h"
 #include "audio/audio.h"
 #include "datatree/datatree.h"
+#include "language/language.h"
 #include "shell/input.h"
 #include "shell/log.h"
 #include "stage/message.h"
 #include "world/assets.h"
 #include "world/terrain.h"
+#include "world/words.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -76,6 +78,13 @@ void StartLevel(int n) {
     std::string levelFile = LevelFileName(kLevelFilePattern, n);
     DataHolder levelTree = ReadDataFile(levelFile);
     stage.msg_tree = ReadDataFile(LevelFileName(kMessageFilePattern, n));
+    stage.gameover_lines.reset();
+    stage.complete_lines.reset();
+    if (CurrentLanguage() != kOriginalLanguage) {
+        TranslationFile text(TranslationFileName(kMessageTextPattern, n));
+        stage.gameover_lines = text.Lines("gameover");
+        stage.complete_lines = text.Lines("complete");
+    }
     stage.player = nullptr;
     stage.area_count = 0;
     readValue(memberOf(levelTree.slot(), "area"), stage.area_count);
@@ -107,6 +116,10 @@ void NextArea() {
     ClearArea();
     BuildTerrain(LevelFileName(kAreaBitmapPattern, stage.level, stage.area_index));
     LoadArea(LevelFileName(kAreaFilePattern, stage.level, stage.area_index));
+    stage.area_lines.reset();
+    if (CurrentLanguage() != kOriginalLanguage)
+        stage.area_lines =
+            TranslationFile(TranslationFileName(kAreaTextPattern, stage.level, stage.area_index)).Lines("messages");
     stage.message_ms = -1;
     stage.state = Playing;
     stage.end_index = 0;
@@ -129,11 +142,15 @@ static void StepEndSequence() {
     }
     stage.zoom = std::min(stage.zoom, 300.0f);
     DataValue*& lines = memberOf(stage.msg_tree.slot(), over ? "gameover" : "complete");
+    const auto& translated = over ? stage.gameover_lines : stage.complete_lines;
     bool clicked = MouseButtonAgo(MOUSE_LEFT, 1) && !MouseButtonAgo(MOUSE_LEFT, 0);
     if (!clicked) return;
-    if (stage.end_index < lines->size()) {
+    if (stage.end_index < (translated ? translated->size() : lines->size())) {
         ClearMessages();
-        QueueMessage(lines->at(stage.end_index)->text());
+        if (translated)
+            QueueLine((*translated)[stage.end_index]);
+        else
+            QueueMessage(lines->at(stage.end_index)->text());
         stage.end_index += 1;
     } else if (over) {
         stage.elapsed_ms = g_timeLimitMs;  // a lost level leaves no time to keep
@@ -184,7 +201,7 @@ void UpdateStage() {
     if (life < 0 || !(life > kGameOverLife) || stage.elapsed_ms >= g_timeLimitMs) {
         PlayMusic(kTuneGameOver, 1);
         stage.state = GameOver;
-        QueueMessage(std::u16string(u"あー\u3000おわった"));
+        QueueMessage(std::u16string(GameWords().gameOver));
     }
 }
 
@@ -210,4 +227,7 @@ void ReleaseStage() {
     ClearArea();
     stage.msg_tree = DataHolder();
     stage.area_tree = DataHolder();
+    stage.gameover_lines.reset();
+    stage.complete_lines.reset();
+    stage.area_lines.reset();
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "datatree/datatree.h"
@@ -32,19 +33,23 @@ struct Stage {
     int level = 0;                               // 1-based
     DataHolder msg_tree;                         // the level's message file
     DataHolder area_tree;                        // the current area file
-    unsigned next_enemy = 0;                     // next entry of "enemies" to spawn
-    int max_enemy = 0;                           // most enemies alive at once
-    int area_type = 0;                           // exit rule: 0 at the right end, 1 also no enemies
-    int elapsed_ms = 0;                          // played in this level, kept across areas
-    int area_ms = 0;                             // played in this area
-    int message_ms = 0;                          // countdown of the front message
-    std::deque<std::u16string> messages;         // the message queue, front on screen
-    int state = Playing;                         // StageState
-    unsigned end_index = 0;                      // next "gameover"/"complete" line
-    float zoom = 0;                              // camera scale, pixels per world unit
-    float roll = 0;                              // camera roll, radians
-    float shake = 0;                             // vertical screen shake
-    float shake_prev = 0;                        // shake of the previous tick; actors kick it
+    // A translation's lines, each list used in place of the original's when present.
+    std::optional<std::vector<std::u16string>> gameover_lines;  // the level's closing lines after a game over
+    std::optional<std::vector<std::u16string>> complete_lines;  // the level's closing lines after a clear
+    std::optional<std::vector<std::u16string>> area_lines;      // the current area's timed lines
+    unsigned next_enemy = 0;                                    // next entry of "enemies" to spawn
+    int max_enemy = 0;                                          // most enemies alive at once
+    int area_type = 0;                                          // exit rule: 0 at the right end, 1 also no enemies
+    int elapsed_ms = 0;                                         // played in this level, kept across areas
+    int area_ms = 0;                                            // played in this area
+    int message_ms = 0;                                         // countdown of the front message
+    std::deque<std::u16string> messages;                        // the message queue, front on screen
+    int state = Playing;                                        // StageState
+    unsigned end_index = 0;                                     // next "gameover"/"complete" line
+    float zoom = 0;                                             // camera scale, pixels per world unit
+    float roll = 0;                                             // camera roll, radians
+    float shake = 0;                                            // vertical screen shake
+    float shake_prev = 0;                                       // shake of the previous tick; actors kick it
 
     Stage() = default;
     Stage(const Stage&) = delete;

@@ -50,3 +50,10 @@ inline constexpr char kLevelFilePattern[] = "data\\levels\\%d\\level";
 inline constexpr char kMessageFilePattern[] = "data\\levels\\%d\\msg";
 inline constexpr char kAreaFilePattern[] = "data\\levels\\%d\\%d.area";
 inline constexpr char kAreaBitmapPattern[] = "data\\levels\\%d\\%d.bmp";
+
+// Translations, one folder per language code ("en", "pt_BR") holding UTF-8 files; the
+// original's own files above are CP932. Patterns take the code, then level and area.
+inline constexpr char kLanguagesFolder[] = "data\\lang";
+inline constexpr char kStringsFilePattern[] = "data\\lang\\%s\\strings";
+inline constexpr char kMessageTextPattern[] = "data\\lang\\%s\\levels\\%d\\msg";
+inline constexpr char kAreaTextPattern[] = "data\\lang\\%s\\levels\\%d\\%d.text";

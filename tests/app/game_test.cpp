@@ -3,6 +3,8 @@
 
 #include "keepalive.h"
 
+#include "gfx/text.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -191,6 +193,13 @@ protected:
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) n += match(s.At(originX + x, originY + y));
         return n;
+    }
+    // Where the first difficulty entry's ink begins, -1 when it is not shown.
+    int FirstEntryLeft(const Shot& s) {
+        for (int x = 300; x < 620; ++x)
+            for (int y = kRows[0]; y < kRows[0] + 24; ++y)
+                if (Blue(s.At(originX + x, originY + y))) return x;
+        return -1;
     }
     int LeftmostRed(const Shot& s, int y0, int y1) {
         for (int x = 0; x < 320; ++x)
@@ -442,6 +451,50 @@ TEST_F(Game, DisplaySwitchTogglesOncePerClick) {
     ASSERT_TRUE(WaitFor([&] { return TitleOnScreen(Screen()); }, 5000));
     Pause(500);
     EXPECT_TRUE(TitleOnScreen(Screen()));
+    ASSERT_TRUE(Quit());
+}
+
+// Under an English locale the title is English; the switch at the top left turns it
+// Japanese, and the choice outlives the run: it wins over the locale from then on.
+TEST_F(Game, TheLanguageFollowsTheLocaleUntilTheSwitchChoosesOne) {
+    const std::string config = dir + "/config";
+    TextMeasure measure(dir + "/data/mt_tare_small.ttf");
+    ASSERT_TRUE(measure.HasFace());
+    const int english = static_cast<int>(600 - measure.Width(u"Super Easy", 24));
+    const int japanese = static_cast<int>(600 - measure.Width(u"ちょーかんたん", 24));
+    ASSERT_GT(english - japanese, 20) << "the two names must be told apart by their width";
+    auto shows = [&](int left) {
+        return WaitFor([&] { return std::abs(FirstEntryLeft(Screen()) - left) <= 3; }, 5000);
+    };
+    auto settings = [&] {
+        std::string text;
+        ReadBytes(config + "/settings", text);
+        return text;
+    };
+
+    extraEnv = {{"LC_ALL", ""}, {"LANG", "en_US.UTF-8"}, {"ZUBRAVEL_CONFIG_DIR", config}};
+    ASSERT_TRUE(Launch());
+    EXPECT_TRUE(shows(english)) << "first entry at " << FirstEntryLeft(Screen());
+    EXPECT_TRUE(LogHas("Language: en, chosen by the locale."));
+    ClickAt(40, 20);
+    EXPECT_TRUE(shows(japanese)) << "first entry at " << FirstEntryLeft(Screen());
+    ASSERT_TRUE(Quit());
+    EXPECT_NE(settings().find("language = ja,"), std::string::npos) << settings();
+
+    // The same English locale, but the settings file says Japanese.
+    ASSERT_TRUE(Launch());
+    EXPECT_TRUE(shows(japanese)) << "first entry at " << FirstEntryLeft(Screen());
+    EXPECT_FALSE(LogHas("Language:")) << "the original is not announced";
+    ClickAt(40, 20);
+    EXPECT_TRUE(shows(english));
+    ASSERT_TRUE(Quit());
+    EXPECT_NE(settings().find("language = en,"), std::string::npos) << settings();
+
+    // The C locale would give the original; the settings file gives English.
+    extraEnv = {{"LC_ALL", "C"}, {"ZUBRAVEL_CONFIG_DIR", config}};
+    ASSERT_TRUE(Launch());
+    EXPECT_TRUE(shows(english)) << "first entry at " << FirstEntryLeft(Screen());
+    EXPECT_TRUE(LogHas("Language: en, chosen by the settings file."));
     ASSERT_TRUE(Quit());
 }
 

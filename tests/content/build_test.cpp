@@ -42,6 +42,8 @@ std::vector<Product> Products(const std::string& dir) {
         products.push_back(
             {out, {ContentcPath(), profile ? "bitmap" : "tree", src + "/levels/" + rel, dir + "/" + out}});
     }
+    for (const std::string& rel : FilesBelow(src + "/lang"))
+        products.push_back({"lang/" + rel, {ContentcPath(), "text", src + "/lang/" + rel, dir + "/lang/" + rel}});
     return products;
 }
 

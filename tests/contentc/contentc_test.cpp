@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct CompileCase {
-    const char* mode;  // "tree" or "bitmap"
+    const char* mode;  // "tree", "text" or "bitmap"
     std::string source;
     const char* expect;           // part of the error message
     const char* outName = "out";  // the game's files are checked for their keys
@@ -67,6 +67,20 @@ TEST(Contentc, BadSourcesAreRejectedWithTheirLine) {
         {"tree", "[ 1, 2 ]", "the level file is not an object", "level"},
         {"tree", "{ gameover = [], completed = [] }", "the message file has keys the game does not read: completed",
          "msg"},
+        // A translation's files stay UTF-8 and hold only what the game reads, in the form it reads.
+        {"text", "{ name = Deutsch,\n  heading = \"\xff\xfe\" }", "line 2: not UTF-8 text", "strings"},
+        {"text", "{\n  name = Deutsch,\n  title = x,\n}", "the strings file has keys the game does not read: title",
+         "strings"},
+        {"text", "{ words = { main_shot = BAM, boom = x } }", "words has keys the game does not read: boom", "strings"},
+        {"text", "{ difficulty = [ a, b, c, d, e, f, g ] }", "difficulty has 7 entries; the game shows 6", "strings"},
+        {"text", "{ difficulty = \"Easy\" }", "difficulty is not a list", "strings"},
+        {"text", "{ credits = [ a, [ b ], c ] }", "credits[1] is not a text", "strings"},
+        {"text", "{ clear_time = \"%d s and %d\" }", "clear_time does not hold %d once", "strings"},
+        {"text", "{ name = \"\" }", "name is empty", "strings"},
+        {"text", "{ gameover = [ a ], won = [ b ] }", "the message file has keys the game does not read: won", "msg"},
+        {"text", "{ messages = \"one line\" }", "messages is not a list", "3.text"},
+        {"text", "{ messages = [ a ], posx = 3 }", "the text file has keys the game does not read: posx", "3.text"},
+        {"text", "# no value\n", "a value is missing at the end of the file", "3.text"},
     };
     const std::string dir = MakeTempDir();
     for (const CompileCase& c : cases) {
@@ -87,6 +101,16 @@ TEST(Contentc, TreeDropsCommentsAndWritesCp932) {
     const CommandResult r = Compile("tree", "# note\n{ messages = [ \"ねこ だよ\", \"\" ], }\n", dir, out);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(out, "\n{ messages = [ " + Utf8ToCp932("\"ねこ だよ\"") + ", \"\" ], }\n");
+    RemoveTree(dir);
+}
+
+TEST(Contentc, TextDropsCommentsAndKeepsUtf8) {
+    const std::string dir = MakeTempDir();
+    std::string out;
+    const std::string body = "{ messages = [ \"Über den Fluss…\", \"\", \"猫\" ], }\n";
+    const CommandResult r = Compile("text", "# a translator's note\n" + body, dir, out, "1.text");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(out, "\n" + body);
     RemoveTree(dir);
 }
 
@@ -170,7 +194,60 @@ TEST(ContentcCheck, FindsEachKindOfFault) {
          "data\\levels\\2\\2.area: enemy 0 has no \"x\" number"},
         {"bad CP932",
          [](const std::string& d) { WriteBytes(d + "/levels/3/msg", "{ gameover = [ \"ok\", \"\x81\" ] }"); },
-         "data\\levels\\3\\msg: \"gameover\" entry 1 does not convert from CP932"},
+         "data\\levels\\3\\msg: line 1: gameover[1] does not convert from CP932"},
+        {"bad CP932 in a file not in the strict form",
+         [](const std::string& d) { WriteBytes(d + "/levels/3/msg", "{ gameover = [ ok \"\x81\" ] }"); },
+         "data\\levels\\3\\msg: \"gameover\" entry 0 does not convert from CP932"},
+        {"an original line that spills",
+         [&](const std::string& d) {
+             text(d + "/levels/1/2.area",
+                  "{\n  messages = [\n    \"\",\n    \"ながい ながい ながい ながい ながい\",\n  ],\n}");
+         },
+         "data\\levels\\1\\2.area: line 4: messages[1] \"ながい ながい ながい ながい ながい\" is 563 px wide at size "
+         "32; "
+         "the message window has 545 px"},
+        {"a translated line that spills",
+         [](const std::string& d) {
+             WriteBytes(d + "/lang/en/levels/2/1.text",
+                        "{\n  messages = [\n    \"Short\",\n    \"\",\n    \"This line is one character too long!\",\n "
+                        " ],\n}");
+         },
+         "data\\lang\\en\\levels\\2\\1.text: line 5: messages[2] \"This line is one character too long!\" is 612 px "
+         "wide at size 32; the message window has 545 px"},
+        {"a glyph the font lacks",
+         [](const std::string& d) {
+             WriteBytes(d + "/lang/en/levels/2/msg",
+                        "{\n  gameover = [ \"Shalom \xd7\x90\" ],\n  complete = [ x ],\n}");
+         },
+         "data\\lang\\en\\levels\\2\\msg: line 2: gameover[0] \"Shalom \xd7\x90\" has no glyph for U+05D0 in the font"},
+        {"a title entry that spills",
+         [](const std::string& d) {
+             std::string strings;
+             ReadBytes(d + "/lang/en/strings", strings);
+             const std::string easy = "\"Super Easy\"";
+             strings.replace(strings.find(easy), easy.size(), "\"Super Easy, for Cats Who Have Never Played\"");
+             WriteBytes(d + "/lang/en/strings", strings);
+         },
+         "data\\lang\\en\\strings: line 9: difficulty[0] \"Super Easy, for Cats Who Have Never P...\" is 535.5 px wide "
+         "at size 24; its place on "
+         "the title has 500 px"},
+        {"a clear time that runs into its row's name",
+         [](const std::string& d) {
+             std::string strings;
+             ReadBytes(d + "/lang/en/strings", strings);
+             const std::string clear = "\"Cleared, %d s left\"";
+             strings.replace(strings.find(clear), clear.size(), "\"Cleared this one with %d seconds left over\"");
+             WriteBytes(d + "/lang/en/strings", strings);
+         },
+         "data\\lang\\en\\strings: clear_time \"Cleared this one with 180 seconds lef...\" ends at x 564.3, past the "
+         "start of difficulty[0] \"Super Easy\" at x 472.5"},
+        {"a translation file missing", [](const std::string& d) { fs::remove(d + "/lang/en/levels/4/3.text"); },
+         "data\\lang\\en\\levels\\4\\3.text: missing"},
+        {"a translation with comments",
+         [](const std::string& d) { WriteBytes(d + "/lang/en/levels/4/msg", "# no\n{}"); },
+         "data\\lang\\en\\levels\\4\\msg: line 1: a bare word holds a blank"},
+        {"a folder that is no code", [](const std::string& d) { fs::create_directories(d + "/lang/English"); },
+         "data\\lang\\English: is not a language code"},
         {"more areas than files", [&](const std::string& d) { text(d + "/levels/4/level", "{ area = 5 }"); },
          "data\\levels\\4\\5.area: missing"},
         {"no areas", [&](const std::string& d) { text(d + "/levels/5/level", "{ }"); },
@@ -185,7 +262,11 @@ TEST(ContentcCheck, FindsEachKindOfFault) {
         c.breakIt(dir + "/data");
         const CommandResult r = RunCommand({ContentcPath(), "check", dir + "/data"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
+        // A line that starts with the expected report: the game name must be whole, not merely contain it.
+        bool found = false;
+        std::istringstream lines(r.output);
+        for (std::string line; std::getline(lines, line);) found = found || line.rfind(c.expect, 0) == 0;
+        EXPECT_TRUE(found) << r.output;
         RemoveTree(dir);
     }
 }

@@ -1,11 +1,16 @@
 // title_test.cpp -- the title screen in a real window: hit rectangles, the click rule, the pressed look, unlocking, and leaving the stage.
 #include "frontend/frontend.h"
 #include "frontend/save.h"
+#include "frontend/settings.h"
+#include "gfx/text.h"
 #include "gfx/video_hooks.h"
+#include "language/language.h"
+#include "platform/files.h"
 #include "platform/fonts.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/video.h"
+#include "stage/message.h"
 #include "stage/stage.h"
 #include "support/window.h"
 
@@ -38,6 +43,32 @@ TEST(ClearTimeText, WholeSecondsTruncatedTowardZero) {
     for (const auto& c : cases) EXPECT_TRUE(ClearTimeText(c.ms) == c.text) << c.ms;
 }
 
+// The original's own words fit where the title and the message window show them.
+TEST(TitleRooms, TheOriginalWordsFit) {
+    const fs::path font = fs::path(ZUB_RUN_DIR) / "data" / "mt_tare_small.ttf";
+    if (!fs::exists(font)) GTEST_SKIP() << "no built font at " << font;
+    TextMeasure measure(font.string());
+    ASSERT_TRUE(measure.HasFace());
+    GameText words = OriginalText();
+    for (const StringsEntry& e : StringsEntries()) {
+        const std::u16string& text = e.text(words);
+        for (char16_t c : text) EXPECT_TRUE(measure.HasGlyph(c)) << StringsEntryName(e) << " U+" << std::hex << int(c);
+        const TextRoom room = TitleRoom(e.place);
+        if (e.place == TextPlace::MessageLine) {
+            EXPECT_LE(measure.Width(text, kMessageTextSize), kMessageFrameRight - kMessageTextLeft)
+                << StringsEntryName(e);
+        } else if (room.size > 0 && e.place != TextPlace::ClearTime) {
+            EXPECT_LE(measure.Width(text, room.size), room.right - room.left) << StringsEntryName(e);
+        }
+    }
+    // A stored time of three digits ends before the longest name of its row begins.
+    const TextRoom clear = TitleRoom(TextPlace::ClearTime);
+    std::u16string longest = words.clearTime;
+    longest.replace(longest.find(u"%d"), 2, u"180");
+    for (const std::u16string& name : words.difficulty)
+        EXPECT_LT(clear.left + measure.Width(longest, clear.size), clear.right - measure.Width(name, clear.size));
+}
+
 TEST(HitTest, EdgesCountAsInside) {
     const struct {
         float x, y;
@@ -67,6 +98,10 @@ struct Box {
 // Pixels of the entries' blue, of the clear times' red, within a region.
 bool Blue(const uint8_t* p) { return p[2] > 200 && p[2] > p[0] + 60 && p[2] > p[1] + 60; }
 bool Red(const uint8_t* p) { return p[0] > 200 && p[1] < 80 && p[2] < 80; }
+// The switches' grey at rest.
+bool Grey(const uint8_t* p) {
+    return p[0] > 100 && p[0] < 160 && std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8;
+}
 
 Box Find(const Frame& f, bool (*match)(const uint8_t*), int x0, int y0, int x1, int y1) {
     Box b;
@@ -289,4 +324,53 @@ TEST_F(TitleWindow, StartsTheLevelAndKeepsTheBestTime) {
     // Back on the title the new time is there, in red on the first row.
     const Frame title = Tick(20, 20, false);
     EXPECT_FALSE(Find(title, Red, 0, 128, 300, 152).empty());
+}
+
+// The title in English, and the switch at the top left that turns it to Japanese
+// and back, each time remembered in the settings file.
+TEST_F(TitleWindow, TheLanguageSwitchChangesTheWordsAndRemembersThem) {
+    const fs::path config = fs::path(runDir) / "config";
+    setenv("ZUBRAVEL_CONFIG_DIR", config.c_str(), 1);
+    TextMeasure measure("data\\mt_tare_small.ttf");
+    ASSERT_TRUE(measure.HasFace());
+    ASSERT_EQ(FindLanguage("en"), "en") << "the built data has English";
+    // Where the first entry's ink begins: right-aligned at 600, size 24.
+    auto firstEntryLeft = [](const Frame& f) { return Find(f, Blue, 300, 128, 620, 152).minX; };
+    auto expectedLeft = [&](const std::u16string& name) { return 600 - measure.Width(name, 24); };
+    auto settingsText = [&] {
+        std::string text;
+        ReadFile((config / "settings").string(), text);
+        return text;
+    };
+
+    UseLanguage("en");
+    Frame f = Tick(320, 240, false);
+    EXPECT_NEAR(firstEntryLeft(f), expectedLeft(u"Super Easy"), 3);
+    const Box label = Find(f, Grey, 0, 0, 320, 40);
+    ASSERT_FALSE(label.empty()) << "the switch, showing 日本語";
+    EXPECT_GE(label.minX, 16);
+    EXPECT_LE(label.maxX, 16 + measure.Width(u"日本語", 24) + 1);
+    EXPECT_GE(label.minY, 8);
+
+    // Hovering points; a click switches within its own frame and is written down.
+    Tick(40, 20, false);
+    EXPECT_EQ(cursor_kind, CURSOR_POINT);
+    Tick(40, 20, true);
+    EXPECT_EQ(CurrentLanguage(), "en") << "pressing alone does nothing";
+    f = Tick(40, 20, false);
+    EXPECT_EQ(CurrentLanguage(), "ja");
+    EXPECT_NEAR(firstEntryLeft(f), expectedLeft(u"ちょーかんたん"), 3);
+    EXPECT_NE(settingsText().find("language = ja,"), std::string::npos) << settingsText();
+    f = Tick(40, 20, false);
+    EXPECT_EQ(CurrentLanguage(), "ja") << "one click, one switch";
+    EXPECT_GT(Find(f, Grey, 0, 0, 320, 40).maxX, label.maxX) << "now showing English, which is wider";
+
+    Tick(40, 20, true);
+    Tick(40, 20, false);
+    EXPECT_EQ(CurrentLanguage(), "en");
+    EXPECT_NE(settingsText().find("language = en,"), std::string::npos) << settingsText();
+    EXPECT_EQ(LoadSettings().language, "en");
+
+    UseLanguage("ja");
+    unsetenv("ZUBRAVEL_CONFIG_DIR");
 }

@@ -380,6 +380,32 @@ TEST_F(GlWindow, GlyphsFillPagesRowByRowAndRenderOnce) {
     EXPECT_TRUE(font.glyphs.empty());
 }
 
+// The measure without a window gives the widths the drawn text takes, at every size,
+// and knows which characters the font has.
+TEST_F(GlWindow, MeasuredWidthsAreTheDrawnOnes) {
+    TextMeasure measure(FontFile());
+    ASSERT_TRUE(measure.HasFace());
+    const std::u16string texts[] = {u"Super Easy", u"ちょーかんたん", u"Tag字あ, nya!", u"の\u3000ひ",
+                                    u"",           u"a\0hidden"};
+    for (const float size : {12.0f, 24.0f, 32.0f, 40.0f})
+        for (const std::u16string& text : texts) {
+            SetTextSize(size);
+            EXPECT_FLOAT_EQ(measure.Width(text, size), TextWidth(TextFont, text.substr(0, text.find(u'\0'))))
+                << size << " " << text.size();
+        }
+    SetTextSize(32);
+    // Right-aligned at 600, the ink ends just before 600 and begins where the measure says.
+    BeginFrame();
+    DrawTextAt(u"Super Easy", 600, 100, 1, 0);
+    const Box box = InkBox(ReadFrame());
+    EXPECT_NEAR(box.minX, 600 - measure.Width(u"Super Easy", 32), 3);
+
+    for (const char16_t c : {u'A', u'~', u' ', u'あ', u'字', u'\u3000', u'…'})
+        EXPECT_TRUE(measure.HasGlyph(c)) << int(c);
+    for (const char16_t c : {char16_t{0x05D0}, char16_t{0xD83D}, char16_t{0xE000}})
+        EXPECT_FALSE(measure.HasGlyph(c)) << int(c);
+}
+
 TEST_F(GlWindow, FontWithoutAFileFallsBackOrDrawsNothing) {
     GlyphFont font;
     CreateGlyphFont(font, "data\\no-such-font.ttf", "MT たれっぴ", 32, 16);

@@ -36,6 +36,9 @@ TEST(SimCli, UsageErrorsExitTwoWithAUsageLine) {
         {"--level", "1", "--input", f.path("garbage")},
         {"--level", "1", "--input", f.path("buttons")},
         {"--level", "1", "--root", f.path("nowhere")},
+        {"--level", "1", "--lang", "EN"},
+        {"--level", "1", "--lang"},
+        {"--level", "1", "--lang", "en"},  // a code, but the fixture has no data/lang/en
     };
     for (const auto& args : cases) {
         std::vector<std::string> full = {"--root", f.root()};
@@ -130,6 +133,24 @@ TEST(SimCli, TheCatAimsWhereTheScriptPutsTheMouse) {
     // Idle, the same level fires nothing.
     SimRun idle = RunSim({"--root", f.root(), "--level", "1", "--ticks", "3"});
     EXPECT_EQ(idle.last()["actors"].arr().size(), 1u);
+}
+
+// Every line ends with the mouse sample of its tick, also the last one after its timings.
+TEST(SimCli, EachLineEndsWithTheMouseOfItsTick) {
+    FixtureLevel f;
+    WriteLevel(f);
+    std::ofstream(f.path("in")) << "1 100.5 200 0\n2 640 0 1\n3 12 34 3\n5 -7 480 2\n";
+    SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "6", "--trace", "1", "--input", f.path("in")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const char* expected[] = {"[100.5,200,0]", "[640,0,1]", "[12,34,3]", "[12,34,3]", "[-7,480,2]", "[-7,480,2]"};
+    ASSERT_EQ(run.lines.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        const std::string tail = std::string(",\"mouse\":") + expected[i] + "}";
+        const std::string& line = run.lines[i];
+        ASSERT_GE(line.size(), tail.size());
+        EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << "tick " << i + 1;
+    }
+    EXPECT_TRUE(run.last().has("update_us"));
 }
 
 }  // namespace

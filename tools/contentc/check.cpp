@@ -4,17 +4,25 @@
 #include "actors/boss_types.h"
 #include "actors/factory.h"
 #include "datatree/datatree.h"
+#include "frontend/frontend.h"
 #include "gfx/image.h"
+#include "gfx/text.h"
+#include "language/language.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "stage/area_keys.h"
+#include "stage/message.h"
+#include "tools/contentc/translation.h"
+#include "tools/contentc/tree.h"
 #include "world/assets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -39,18 +47,14 @@ struct Checker {
     std::string root;  // host path of the data folder, ending in '/'
     std::vector<std::string> problems;
     std::set<std::string> checkedPictures;
+    std::map<int, int> areaCounts;      // each level's areas, as its level file gives them
+    std::unique_ptr<TextMeasure> font;  // the game's font, opened when the first text is measured
 
     // "levels/1/2.area" -> "data\levels\1\2.area", the name the game asks for.
-    static std::string GameName(const std::string& rel) {
-        std::string name = "data\\" + rel;
-        for (char& c : name)
-            if (c == '/') c = '\\';
-        return name;
-    }
     std::set<std::string> reported;  // a part named a thousand times is reported once
 
     void Report(const std::string& rel, const std::string& what) {
-        std::string line = GameName("data/" + rel) + ": " + what;
+        std::string line = ::GameName("data/" + rel) + ": " + what;
         if (reported.insert(line).second) problems.push_back(std::move(line));
     }
 
@@ -120,17 +124,93 @@ struct Checker {
     }
 
     // A text the game converts from CP932 must convert cleanly and fit its 512-character buffer.
-    void Text(const std::string& rel, const std::string& where, const std::string& cp932) {
+    // False when it does not convert, and there is nothing to measure.
+    bool Text(const std::string& rel, const std::string& where, const std::string& cp932) {
         const std::u16string wide = Cp932ToUtf16(cp932);
-        if (wide.find(u'\uFFFD') != std::u16string::npos)
+        if (wide.find(u'\uFFFD') != std::u16string::npos) {
             Report(rel, where + " does not convert from CP932");
-        else if (wide.size() > 512)
-            Report(rel, where + " is longer than 512 characters");
+            return false;
+        }
+        if (wide.size() > 512) Report(rel, where + " is longer than 512 characters");
+        return true;
     }
-    void Texts(const std::string& rel, DataHolder& tree, const char* key) {
+    // The original's lines of a file: converted, and measured in the message window.
+    void Texts(const std::string& rel, DataHolder& tree, const char* key, const std::string& bytes) {
+        std::map<std::string, int> lines;  // by path, when the file is in the strict form
+        std::vector<TextAt> texts;
+        std::string error;
+        if (ScanTree(bytes, error, &texts))
+            for (const TextAt& t : texts) lines[t.path] = t.line;
         DataValue*& arr = memberOf(tree.slot(), key);
-        for (uint32_t i = 0; i < arr->size(); ++i)
-            Text(rel, std::string("\"") + key + "\" entry " + std::to_string(i), arr->at(i)->text());
+        for (uint32_t i = 0; i < arr->size(); ++i) {
+            const std::string path = std::string(key) + "[" + std::to_string(i) + "]";
+            const std::string where = lines.count(path) ? "line " + std::to_string(lines[path]) + ": " + path
+                                                        : std::string("\"") + key + "\" entry " + std::to_string(i);
+            if (Text(rel, where, arr->at(i)->text()))
+                Fit(rel, where, Cp932ToUtf16(arr->at(i)->text()), TextPlace::MessageLine);
+        }
+    }
+
+    // The font the game draws with; null (reported once) when no face can be opened.
+    TextMeasure* Font() {
+        if (!font) {
+            font = std::make_unique<TextMeasure>(root + RelativeOf(kFontFile));
+            if (!font->HasFace()) Report(RelativeOf(kFontFile), "no font face to measure texts with");
+        }
+        return font->HasFace() ? font.get() : nullptr;
+    }
+
+    static std::string Quoted(const std::u16string& text) {
+        constexpr size_t kShown = 40;
+        const std::u16string shown = text.size() > kShown ? text.substr(0, kShown - 3) + u"..." : text;
+        return "\"" + Utf16ToUtf8(shown) + "\"";
+    }
+
+    // A text as the game will show it: every character must have a glyph, and it
+    // must fit the room of its place at the size it is drawn.
+    void Fit(const std::string& rel, const std::string& where, const std::u16string& text, TextPlace place) {
+        TextMeasure* measure = Font();
+        if (!measure) return;
+        const std::u16string shown = text.substr(0, text.find(u'\0'));
+        std::set<char32_t> missing;
+        for (size_t k = 0; k < shown.size(); ++k) {
+            char32_t c = shown[k];
+            if (c >= 0xD800 && c <= 0xDBFF && k + 1 < shown.size() && shown[k + 1] >= 0xDC00 &&
+                shown[k + 1] <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (shown[k + 1] - 0xDC00);
+                ++k;
+            } else if (measure->HasGlyph(shown[k])) {
+                continue;
+            }
+            if (missing.insert(c).second) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+                Report(rel, where + " " + Quoted(shown) + " has no glyph for " + code + " in the font");
+            }
+        }
+        float size = 0, room = 0;
+        const char* of = "";
+        if (place == TextPlace::MessageLine) {
+            size = kMessageTextSize;
+            room = kMessageFrameRight - kMessageTextLeft;
+            of = "the message window";
+        } else if (place != TextPlace::FloatingWord && place != TextPlace::ClearTime) {
+            const TextRoom r = TitleRoom(place);
+            size = r.size;
+            room = r.right - r.left;
+            of = "its place on the title";
+        }
+        if (size <= 0) return;
+        const float width = measure->Width(shown, size);
+        if (width > room)
+            Report(rel, where + " " + Quoted(shown) + " is " + Pixels(width) + " wide at size " + Pixels(size, "") +
+                            "; " + of + " has " + Pixels(room));
+    }
+
+    static std::string Pixels(float v, const char* unit = " px") {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g%s", std::round(v * 10) / 10, unit);
+        return text;
     }
 
     static bool Number(DataValue* const& v, float& out) {
@@ -194,7 +274,7 @@ struct Checker {
             Report(rel, "not a data-tree object");
             return;
         }
-        Texts(rel, tree, "messages");
+        Texts(rel, tree, "messages", bytes);
         float posx = 2;
         DataValue*& px = memberOf(tree.slot(), "posx");
         if (!px->empty() && !Number(px, posx)) Report(rel, "\"posx\" is not a number");
@@ -222,7 +302,7 @@ struct Checker {
         std::string bytes;
         if (Read(msgRel, bytes)) {
             DataHolder msg = ParseDataText(bytes);
-            for (const char* key : kMessageKeys) Texts(msgRel, msg, key);
+            for (const char* key : kMessageKeys) Texts(msgRel, msg, key, bytes);
         }
         if (!Read(levelRel, bytes)) return;
         DataHolder tree = ParseDataText(bytes);
@@ -236,7 +316,95 @@ struct Checker {
             Report(levelRel, "\"area\" is more than 100");
             areas = 100;
         }
+        areaCounts[level] = areas;
         for (int a = 1; a <= areas; ++a) Area(level, a);
+    }
+
+    // One installed translation file: its form, what the game could not use, and
+    // every text measured where it is shown. Returns the texts by path.
+    std::map<std::string, std::u16string> Translation(const std::string& rel) {
+        std::map<std::string, std::u16string> shown;
+        std::string bytes;
+        if (!Read(rel, bytes)) return shown;
+        std::vector<TextAt> texts;
+        std::string error;
+        // The game's reader knows no comments and forgives any syntax: only the strict
+        // form reads back the same, so a file that is not in it is one problem.
+        if (!ScanTree(bytes, error, &texts)) {
+            Report(rel, error);
+            return shown;
+        }
+        const TranslationFileKind kind = TranslationFileKindOf(rel);
+        DataHolder tree = ParseDataText(bytes);
+        for (const std::string& p : TranslationProblems(kind, tree.slot(), true)) Report(rel, p);
+        for (const TextAt& t : texts) {
+            TextPlace place;
+            if (!TranslationTextPlace(kind, t.path, place)) continue;
+            const std::string where = "line " + std::to_string(t.line) + ": " + t.path;
+            const std::string_view text = std::string_view(t.text).substr(0, t.text.find('\0'));
+            if (Utf16ToUtf8(Utf8ToUtf16(text)) != text) {
+                Report(rel, where + " is not UTF-8");
+                continue;
+            }
+            shown[t.path] = Utf8ToUtf16(text);
+            Fit(rel, where, shown[t.path], place);
+        }
+        return shown;
+    }
+
+    // A language's strings; the clear time is measured against its row's
+    // difficulty name, the translated one or the original's it falls back to.
+    void Strings(const std::string& code) {
+        const std::string rel = "lang/" + code + "/strings";
+        const std::map<std::string, std::u16string> shown = Translation(rel);
+        GameText words = OriginalText();
+        std::string clearPath;
+        for (const StringsEntry& e : StringsEntries()) {
+            const auto it = shown.find(StringsEntryName(e));
+            if (e.place == TextPlace::ClearTime) clearPath = StringsEntryName(e);
+            if (it != shown.end() && !it->second.empty()) e.text(words) = it->second;
+        }
+        if (!IsClearTimeFormat(words.clearTime) || !Font()) return;
+        std::u16string longest = words.clearTime;
+        longest.replace(longest.find(u"%d"), 2, u"180");  // the most time a clear can leave
+        const TextRoom room = TitleRoom(TextPlace::ClearTime);
+        const float ends = room.left + Font()->Width(longest, room.size);
+        for (int i = 0; i < kLevelCount; ++i) {
+            const float begins = room.right - Font()->Width(words.difficulty[i], room.size);
+            if (ends > begins) {
+                Report(rel, clearPath + " " + Quoted(longest) + " ends at x " + Pixels(ends, "") +
+                                ", past the start of " + "difficulty[" + std::to_string(i) + "] " +
+                                Quoted(words.difficulty[i]) + " at x " + Pixels(begins, ""));
+                return;
+            }
+        }
+    }
+
+    // Every installed language (a folder under lang/ named by a code) and each of its
+    // files the game would ask for: the strings and every level's and area's lines.
+    void Languages() {
+        std::vector<std::string> codes;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(root + "lang", ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            std::error_code dirError;
+            if (!it->is_directory(dirError)) continue;
+            if (!IsLanguageCode(name) || name == kOriginalLanguage)
+                Report("lang/" + name,
+                       "is not a language code such as en or pt_BR (ja is the original); the game "
+                       "does not look inside");
+            else
+                codes.push_back(name);
+        }
+        std::sort(codes.begin(), codes.end());
+        for (const std::string& code : codes) {
+            Strings(code);
+            for (const auto& [level, areas] : areaCounts) {
+                const std::string dir = "lang/" + code + "/levels/" + std::to_string(level) + "/";
+                Translation(dir + "msg");
+                for (int a = 1; a <= areas; ++a) Translation(dir + std::to_string(a) + ".text");
+            }
+        }
     }
 
     // A model, its parts and pictures, and the poses the types built on it load.
@@ -311,6 +479,7 @@ std::vector<std::string> CheckDataDir(const std::string& dataDir) {
         if (c.Read(rel, font) && font.size() < 12) c.Report(rel, "not a font file");
     }
     for (int level = 1; level <= kLevelCount; ++level) c.Level(level);
+    c.Languages();
 
     // Each model once, in the factory's order, with the poses of every type built on it.
     std::vector<std::string> models;

@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "stage/area_keys.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -16,15 +17,26 @@ bool IsStructural(char c) { return c == '{' || c == '}' || c == '[' || c == ']' 
 // A recursive checker of the strict form: objects of key = value, arrays of
 // values, quoted texts or single bare words, each followed by , or a closer.
 struct Strict {
+    explicit Strict(const std::string& text) : s(text) {}
     const std::string& s;
     size_t i = 0;
     std::string error;
     int depth = 0;
+    std::vector<TextAt>* texts = nullptr;  // every text met, when asked for
+    std::string path;                      // where the value being read sits: "words.dig", "messages[3]"
+    std::vector<size_t> lineStarts;        // offsets where lines 2, 3, ... begin
 
-    int Line() const {
-        int n = 1;
-        for (size_t k = 0; k < i && k < s.size(); ++k) n += s[k] == '\n';
-        return n;
+    int LineAt(size_t at) {
+        if (lineStarts.empty()) {
+            lineStarts.push_back(std::string::npos);  // marks the table as built
+            for (size_t k = 0; k < s.size(); ++k)
+                if (s[k] == '\n') lineStarts.push_back(k + 1);
+        }
+        return static_cast<int>(std::upper_bound(lineStarts.begin() + 1, lineStarts.end(), at) - lineStarts.begin());
+    }
+    int Line() { return LineAt(i); }
+    void Record(size_t start, size_t end) {
+        if (texts) texts->push_back({path, s.substr(start, end - start), LineAt(start)});
     }
     bool Fail(const std::string& what) {
         if (error.empty()) error = "line " + std::to_string(Line()) + ": " + what;
@@ -56,6 +68,7 @@ struct Strict {
             i = start;
             return Fail("a quoted text is not closed");
         }
+        Record(start + 1, i);
         ++i;
         return true;
     }
@@ -64,6 +77,7 @@ struct Strict {
         while (i < s.size() && !IsBlank(s[i]) && !IsStructural(s[i])) ++i;
         if (i == start) return Fail(std::string("unexpected '") + s[i] + "'");
         const size_t end = i;
+        Record(start, end);
         Skip();
         if (i < s.size() && !IsStructural(s[i]))
             return Fail("a bare word holds a blank (the game would join '" + s.substr(start, end - start) +
@@ -96,36 +110,51 @@ struct Strict {
             Skip();
             if (i >= s.size() || s[i] != '=') return Fail("expected '=' after the key " + key);
             ++i;
-            if (!Value() || !Separator('}')) return false;
+            const size_t outer = path.size();
+            if (outer) path += '.';
+            path += key;
+            const bool ok = Value() && Separator('}');
+            path.resize(outer);
+            if (!ok) return false;
         }
     }
     bool Array() {
         ++i;
-        for (;;) {
+        for (int index = 0;; ++index) {
             Skip();
             if (i >= s.size()) return Fail("an array is not closed with ']'");
             if (s[i] == ']') {
                 ++i;
                 return true;
             }
-            if (!Value() || !Separator(']')) return false;
+            const size_t outer = path.size();
+            path += '[';
+            path += std::to_string(index);
+            path += ']';
+            const bool ok = Value() && Separator(']');
+            path.resize(outer);
+            if (!ok) return false;
         }
     }
 };
 
 }  // namespace
 
-bool CompileTree(const std::string& utf8Source, std::string& cp932Out, std::string& error) {
-    // Comment lines become empty lines, so line numbers in messages still match the source.
+std::string DropComments(const std::string& source) {
     std::string text;
-    std::istringstream in(utf8Source);
+    std::istringstream in(source);
     std::string line;
     while (std::getline(in, line)) {
         const auto first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] != '#') text += line;
         text += '\n';
     }
-    Strict strict{text, 0, {}, 0};
+    return text;
+}
+
+bool ScanTree(const std::string& text, std::string& error, std::vector<TextAt>* texts) {
+    Strict strict(text);
+    strict.texts = texts;
     if (!strict.Value()) {
         error = strict.error;
         return false;
@@ -137,10 +166,18 @@ bool CompileTree(const std::string& utf8Source, std::string& cp932Out, std::stri
         error = strict.error;
         return false;
     }
+    return true;
+}
+
+bool CompileTree(const std::string& utf8Source, std::string& cp932Out, std::string& error) {
+    // Comment lines become empty lines, so line numbers in messages still match the source.
+    const std::string text = DropComments(utf8Source);
+    if (!ScanTree(text, error)) return false;
     cp932Out = Utf8ToCp932(text);
     // Every character must survive the trip, or the game would show '?'.
     if (Cp932ToUtf16(cp932Out) != Utf8ToUtf16(text)) {
         std::istringstream lines(text);
+        std::string line;
         int n = 0;
         while (std::getline(lines, line)) {
             ++n;
@@ -149,6 +186,21 @@ bool CompileTree(const std::string& utf8Source, std::string& cp932Out, std::stri
         error = "line " + std::to_string(n) + ": a character has no CP932 form";
         return false;
     }
+    return true;
+}
+
+bool CompileText(const std::string& utf8Source, std::string& utf8Out, std::string& error) {
+    const std::string text = DropComments(utf8Source);
+    // Strictly UTF-8: the game falls back to the original for a text that is not.
+    std::istringstream lines(text);
+    std::string line;
+    for (int n = 1; std::getline(lines, line); ++n)
+        if (Utf16ToUtf8(Utf8ToUtf16(line)) != line || line.find('\0') != std::string::npos) {
+            error = "line " + std::to_string(n) + ": not UTF-8 text";
+            return false;
+        }
+    if (!ScanTree(text, error)) return false;
+    utf8Out = text;
     return true;
 }
 

@@ -273,3 +273,21 @@ AutopilotMouse AutopilotStep(Autopilot& pilot) {
     pilot.leftDown = press;
     return MouseFor(dir, buttons);
 }
+
+Vec2 AutopilotTravelPush(Vec2 at, const Terrain& t) {
+    return TravelPush(at, static_cast<float>(TerrainSegments(t) - 2), t);
+}
+
+Vec2 AutopilotHuntPush(Vec2 at, Vec2 enemyPoint, const Terrain& t) {
+    Enemy e;
+    e.point = enemyPoint;
+    return HuntPush(at, e, t);
+}
+
+bool AutopilotSees(Vec2 a, Vec2 b, const Terrain& t) {
+    const Vec2 d = b - a;
+    const int steps = static_cast<int>(Length(d) / 0.5f) + 1;
+    for (int i = 1; i <= steps; ++i)
+        if (!Clear(t, a + d * (static_cast<float>(i) / static_cast<float>(steps)), 0.0f)) return false;
+    return true;
+}

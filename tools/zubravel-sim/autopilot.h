@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+struct Terrain;  // stage/terrain.h
+
 // One mouse sample in window pixels; buttons bit 0 is the left button, bit 1 the right.
 struct AutopilotMouse {
     float x = 320, y = 240;
@@ -27,3 +29,11 @@ struct Autopilot {
 // from where it wants to go, and clicks through the closing lines once the level
 // has ended.
 AutopilotMouse AutopilotStep(Autopilot& pilot);
+
+// The pilot's sense of the way, shared with the bots of human skill (bots.h).
+// The push that carries a cat at `at` toward the area's exit; fire the other way.
+Vec2 AutopilotTravelPush(Vec2 at, const Terrain& t);
+// The push that carries a cat at `at` to a spot level with, and beside, an enemy's point.
+Vec2 AutopilotHuntPush(Vec2 at, Vec2 enemyPoint, const Terrain& t);
+// True while the straight line from a to b runs through the open tunnel.
+bool AutopilotSees(Vec2 a, Vec2 b, const Terrain& t);

@@ -7,6 +7,7 @@
 #include "actors/shot.h"
 #include "frontend/save.h"
 #include "platform/text.h"
+#include "shell/input.h"
 #include "stage/stage.h"
 #include "world/terrain.h"
 
@@ -241,6 +242,16 @@ std::string StateLine(int tick, const StateLineExtras& extras) {
         std::snprintf(buf, sizeof buf, ",\"frame_us\":%.3f", extras.frameUs);
         out += buf;
     }
-    out += "}";
+    // Last, so a reader that wants the mouse alone finds it at the end of every line.
+    const Vec2 mouse = MousePosAgo(0);
+    out += ",";
+    Key(out, "mouse");
+    out += "[";
+    PutFloat(out, mouse.x);
+    out += ",";
+    PutFloat(out, mouse.y);
+    out += ",";
+    PutInt(out, (MouseButtonAgo(MOUSE_LEFT, 0) ? 1 : 0) | (MouseButtonAgo(MOUSE_RIGHT, 0) ? 2 : 0));
+    out += "]}";
     return out;
 }

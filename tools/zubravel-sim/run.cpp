@@ -1,6 +1,7 @@
 // run.cpp -- zubravel-sim: runs a level without pacing from a scripted mouse and prints the stage as JSON lines.
 #include "tools/zubravel-sim/run.h"
 #include "autopilot.h"
+#include "bots.h"
 #include "gfx/image.h"
 #include "json.h"
 #include "options.h"
@@ -8,7 +9,9 @@
 
 #include "frontend/frontend.h"
 #include "frontend/save.h"
+#include "frontend/settings.h"
 #include "gfx/video_hooks.h"
+#include "language/language.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/video.h"
@@ -197,15 +200,18 @@ int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
     if (!OpenSession(options)) return 1;
     InputScript script(inputLines);
     Autopilot pilot;
+    const BotSkill& skill = options.skill == PilotSkill::Novice ? kNoviceSkill : kCasualSkill;
+    Bot bot(skill, options.seed);
     InputSource input = [&](int tick) {
         if (!options.autopilot) return script.at(tick);
-        AutopilotMouse m = AutopilotStep(pilot);
+        AutopilotMouse m = options.skill == PilotSkill::Expert ? AutopilotStep(pilot) : BotStep(bot);
         return InputLine{tick, m.x, m.y, m.buttons};
     };
-    // Each level of a soak run starts its script and its pilot afresh, as a new game would.
+    // Each level of a soak run starts its script and its pilot afresh (a bot from its seed), as a new game would.
     int status = !options.soak ? RunLevel(options, options.level, input) : RunSoak(options, [&](int level) {
         script = InputScript(inputLines);
         pilot = Autopilot{};
+        bot = Bot(skill, options.seed);
         return RunLevel(options, level, input);
     });
     CloseSession(options);
@@ -234,6 +240,18 @@ int SimMain(int argc, char** argv) {
     if (!options.root.empty() && chdir(options.root.c_str()) != 0) {
         std::fprintf(stderr, "zubravel-sim: cannot enter %s\n%s\n", options.root.c_str(), SimUsage());
         return 2;
+    }
+    // The game's own choice of language, or the one pinned, which the data must have.
+    if (options.language.empty()) {
+        StartInLanguage(LoadSettings().language);
+    } else {
+        const std::string code = FindLanguage(options.language);
+        if (code.empty()) {
+            std::fprintf(stderr, "zubravel-sim: --lang %s: no such language in data/lang\n%s\n",
+                         options.language.c_str(), SimUsage());
+            return 2;
+        }
+        UseLanguage(code);
     }
     std::ios::sync_with_stdio(false);
     return Run(options, input);
