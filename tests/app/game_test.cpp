@@ -134,6 +134,11 @@ protected:
                        {"SDL_DISKAUDIOFILE", "/dev/null"},
                        {"SDL_DISKAUDIODELAY", "20"}};
             env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+            // What a run chooses (full screen, language) stays in its own settings folder
+            // instead of the one every test process shares.
+            if (std::none_of(extraEnv.begin(), extraEnv.end(),
+                             [](auto& e) { return e.first == "ZUBRAVEL_CONFIG_DIR"; }))
+                env.push_back({"ZUBRAVEL_CONFIG_DIR", dir + "/settings-folder"});
             pid = StartProgram(ZUB_BIN_DIR "/zubravel", dir, env);
             if (pid <= 0) return false;
             originX = originY = 0;
@@ -314,12 +319,12 @@ TEST_F(Game, TitleShowsUnlockedLevelsAndClearTimes) {
 
 TEST_F(Game, ClickOnTheFirstEntryStartsLevelOne) {
     ASSERT_TRUE(Launch());
-    // Pressed on the entry, released outside: nothing happens.
+    // Pressed on the entry, released outside (and on no other entry): nothing happens.
     MoveTo(520, 140);
     Pause(60);
     Down();
     Pause(100);
-    MoveTo(20, 20);
+    MoveTo(20, 100);
     Pause(100);
     Up();
     Pause(500);
