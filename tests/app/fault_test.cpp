@@ -115,7 +115,8 @@ protected:
     // The first difficulty entry: right-aligned text ending at x = 600 on the row y = 128 ... 152.
     void StartFirstLevel() { Click(570, 140); }
 
-    void Escape() { ASSERT_TRUE(PressKey(display.name, "Escape", 120)); }
+    // Held until the display goes: the game ends on it however busy it is.
+    void Escape() { ASSERT_TRUE(KeyDown(display.name, "Escape")); }
 
     // The process ends by itself, with status 0, and the log closes with the last line.
     void ExpectCleanExit() {

@@ -162,12 +162,11 @@ protected:
         return false;
     }
 
-    // Holds Escape and waits for the game to write its save and end.
+    // Holds Escape until the game has written its save and ended.
     bool Quit() {
-        Retried([&] { return RunCommand({"xdotool", "keydown", "Escape"}, display.name) == 0; });
-        Pause(150);
-        Retried([&] { return RunCommand({"xdotool", "keyup", "Escape"}, display.name) == 0; });
+        Retried([&] { return KeyDown(display.name, "Escape"); });
         const bool ended = WaitExit(pid, 15000);
+        Retried([&] { return KeyUp(display.name, "Escape"); });
         if (ended) pid = -1;
         // In a sanitizer build the game reports memory faults and leaks on its output.
         std::string output;

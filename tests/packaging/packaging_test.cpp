@@ -349,8 +349,10 @@ protected:
         auto logHas = [&](const std::string& text) { return ReadLogUtf8(runDir).find(text) != std::string::npos; };
         if (!WaitFor([&] { return logHas("初期化完了") && !FindWindow(display.name).empty(); }, 20000))
             return "no game window with a log in " + runDir + ": " + ReadLogUtf8(runDir);
-        PressKey(display.name, "Escape", 100);
-        if (!WaitExit(pid, 15000)) return "the game did not end on Escape";
+        KeyDown(display.name, "Escape");  // held until the game has ended
+        const bool ended = WaitExit(pid, 15000);
+        KeyUp(display.name, "Escape");
+        if (!ended) return "the game did not end on Escape";
         pid = -1;
         if (!logHas("アプリケーションをシャットダウンします。"))
             return "no shut-down in the log: " + ReadLogUtf8(runDir);

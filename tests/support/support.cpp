@@ -242,6 +242,14 @@ bool ClickButton(const std::string& display, int button, int holdMs) {
     return ButtonUp(display, button);
 }
 
+bool KeyDown(const std::string& display, const std::string& keys) {
+    return RunCommand({"xdotool", "keydown", keys}, display) == 0;
+}
+
+bool KeyUp(const std::string& display, const std::string& keys) {
+    return RunCommand({"xdotool", "keyup", keys}, display) == 0;
+}
+
 bool PressKey(const std::string& display, const std::string& keys, int holdMs) {
     if (RunCommand({"xdotool", "keydown", keys}, display) != 0) return false;
     SleepMs(std::max(holdMs, 60));

@@ -53,6 +53,10 @@ bool ButtonDown(const std::string& display, int button);
 bool ButtonUp(const std::string& display, int button);
 // Key down, a pause of holdMs (at least 60), key up; keys as xdotool names them ("Escape", "alt+Return").
 bool PressKey(const std::string& display, const std::string& keys, int holdMs = 100);
+// Key down or up alone. A game that is to end on a key gets it held until it has ended: one too
+// busy (a sanitizer build on a loaded machine) may drain a short press's down and up together.
+bool KeyDown(const std::string& display, const std::string& keys);
+bool KeyUp(const std::string& display, const std::string& keys);
 // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
 bool CloseWindow(const std::string& display, const std::string& window);
 // True when a viewable top-level window covers the whole 1024x768 screen (the game in full screen).
