@@ -32,8 +32,9 @@ std::map<std::string, Tune>& Music() {
 // Sound effects and tunes are small; anything bigger is not one of ours.
 constexpr size_t kMaxAudioFile = 32u << 20;
 
-// The WAV loader allocates whatever a chunk header claims before reading it, so
-// every RIFF chunk must fit inside the file it came from.
+// The WAV loader allocates whatever a chunk header claims before reading it. It
+// walks the chunks in order, without pad bytes, up to and including "data", and
+// reads nothing after it: each of those chunks must fit inside the file.
 bool WavChunksFit(const std::string& bytes) {
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return false;
     auto u32 = [&](size_t at) {
@@ -41,11 +42,12 @@ bool WavChunksFit(const std::string& bytes) {
                uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
     };
     for (size_t at = 12; at + 8 <= bytes.size();) {
-        uint64_t end = uint64_t(at) + 8 + u32(at + 4);
+        const uint64_t end = uint64_t(at) + 8 + u32(at + 4);
         if (end > bytes.size()) return false;
-        at = static_cast<size_t>(end + (end & 1));  // chunks are padded to even sizes
+        if (bytes.compare(at, 4, "data") == 0) return true;
+        at = static_cast<size_t>(end);
     }
-    return true;
+    return false;  // no "data" chunk: the loader would run off the end
 }
 
 Mix_Chunk* LoadSample(std::string_view fileName) {

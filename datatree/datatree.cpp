@@ -6,6 +6,8 @@
 #include <limits>
 #include <locale>
 #include <streambuf>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -98,7 +100,7 @@ DataValue* CloneTree(const DataValue* root) {
 
 // A read-only stream buffer over bytes that live elsewhere.
 struct ViewBuf : std::streambuf {
-    void view(const std::string& s) {
+    void view(std::string_view s) {
         char* b = const_cast<char*>(s.data());
         setg(b, b, b + s.size());
     }
@@ -112,16 +114,42 @@ struct NumberReader {
     NumberReader() { in.imbue(std::locale::classic()); }
 };
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number part of a float text whose exponent is cut short ("1e", "2.5e+", "3e-x"),
+// which the stream refuses whole although the number ends at the first character that
+// cannot continue it; empty for every other text.
+std::string_view BeforeCutShortExponent(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && std::string_view(" \t\n\v\f\r").find(text[i]) != std::string_view::npos) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t digits = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+    if (digits == 0 || i >= text.size() || (text[i] != 'e' && text[i] != 'E')) return {};
+    size_t e = i + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    if (e < text.size() && IsDigit(text[e])) return {};  // a whole exponent: the failure was another
+    return text.substr(0, i);
+}
+
 // Standard stream extraction in the "C" locale; false (and dest untouched) on failure.
 template <class T>
-bool Extract(const std::string& text, T& dest) {
+bool Extract(std::string_view text, T& dest) {
     if (text.empty()) return false;
     thread_local NumberReader r;
     r.buf.view(text);
     r.in.clear();
     T v{};
     r.in >> v;
-    if (r.in.fail()) return false;
+    if (r.in.fail()) {
+        if constexpr (std::is_floating_point_v<T>) {
+            const std::string_view number = BeforeCutShortExponent(text);
+            if (!number.empty()) return Extract(number, dest);
+        }
+        return false;
+    }
     dest = v;
     return true;
 }

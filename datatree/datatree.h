@@ -136,6 +136,8 @@ const std::string& DataEmptyText();
 // Vivifying lookup: an empty non-null non-object becomes an empty object, then member(key).
 DataValue*& memberOf(DataValue*& slot, std::string_view key);
 // Extracts one number from the value's text ("C" locale); on failure dest is unchanged.
+// The number ends at the first character that cannot continue it, so a float whose
+// exponent is cut short reads as the number before it ("2.5e+" is 2.5).
 void readValue(DataValue* const& slot, int& dest);
 void readValue(DataValue* const& slot, float& dest);
 // Empty value or unreadable number: dest becomes the fallback (float -> int truncates

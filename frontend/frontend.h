@@ -9,8 +9,9 @@
 void FrontEndFrame();
 // The stage branch of the frame function: clear, a replay's mouse in place of
 // the real one (or the replay's end), the tick's mouse into the recording,
-// UpdateStage, DrawStage (when draw is true), then FinishStageTick.
-void StageFrame(bool draw = true);
+// UpdateStage, DrawStage (when draw is true), then FinishStageTick. A tool that
+// times the simulation alone passes its own wrapper of UpdateStage as update.
+void StageFrame(bool draw = true, void (*update)() = nullptr);
 // On leaving the stage (state 1000 or more): clear stage_active, keep the time
 // left in ClearTimes when it beats the stored entry and write the level's
 // replay; while a replay plays, neither.

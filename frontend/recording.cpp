@@ -46,7 +46,7 @@ Playback g_playback;
 // One log line for the end a replay reached, in its header's terms, to hold against them.
 void LogPlaybackEnd(ReplayResult result, int ticks) {
     LogStream() << "Replay: played to its end: " << ReplayResultName(result) << " after " << ticks << " ticks with "
-                << std::clamp(kStageTimeLimitMs - stage.elapsed_ms, 0, kStageTimeLimitMs) << " ms left.\n"
+                << std::clamp(StageTimeLimitMs() - stage.elapsed_ms, 0, StageTimeLimitMs()) << " ms left.\n"
                 << std::flush;
 }
 
@@ -98,7 +98,7 @@ bool FinishRecording(ReplayResult result, int timeLeftMs, bool best) {
     g_recorder.active = false;
     Replay& r = g_recorder.replay;
     r.result = result;
-    r.timeLeftMs = std::clamp(timeLeftMs, 0, kStageTimeLimitMs);
+    r.timeLeftMs = std::clamp(timeLeftMs, 0, StageTimeLimitMs());
     const std::string text = FormatReplay(r);
     const int level = r.level;
     r = Replay{};
@@ -118,7 +118,7 @@ bool FinishRecording(ReplayResult result, int timeLeftMs, bool best) {
     return written;
 }
 
-void FinishRecordingAsQuit() { FinishRecording(ReplayResult::Quit, kStageTimeLimitMs - stage.elapsed_ms, false); }
+void FinishRecordingAsQuit() { FinishRecording(ReplayResult::Quit, StageTimeLimitMs() - stage.elapsed_ms, false); }
 
 bool LoadReplayToPlay(const std::string& path) {
     Playback p;

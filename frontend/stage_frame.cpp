@@ -5,13 +5,16 @@
 #include "shell/render.h"
 #include "stage/stage.h"
 
-void StageFrame(bool draw) {
+void StageFrame(bool draw, void (*update)()) {
     if (draw) {
         RenderClear(0.2f, 0.2f, 0.2f);
     }
     if (!ReplayStageTick()) return;
     RecordStageTick();
-    UpdateStage();
+    if (update)
+        update();
+    else
+        UpdateStage();
     if (draw) DrawStage();
     FinishStageTick();
 }
@@ -23,7 +26,7 @@ void FinishStageTick() {
         FinishPlayback();
         return;
     }
-    int left = kStageTimeLimitMs - stage.elapsed_ms;
+    int left = StageTimeLimitMs() - stage.elapsed_ms;
     // Levels outside the table (only a hand-made level file can give one) keep no time.
     const bool better = stage.level >= 1 && stage.level <= kLevelCount && left > ClearTimes[stage.level - 1];
     if (better) ClearTimes[stage.level - 1] = left;

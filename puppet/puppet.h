@@ -68,6 +68,8 @@ struct Puppet {
 // --- loading (never fails: what is missing stays empty or 0) ---------------
 
 // Replaces the puppet with a fresh one filled from a model file ("data\puppets\x\0.model").
+// Deliberately reads at most 1024 parts (a longer list is logged and cut there): far
+// beyond any figure, and a model naming millions would otherwise allocate without bound.
 void loadModel(Puppet& puppet, const std::string& path);
 // Replaces the part with an empty one filled from a part file.
 void loadPart(PuppetPart& part, const std::string& path);
@@ -106,8 +108,9 @@ void stepPuppet(Puppet& puppet);
 
 // Adds the offset to current positions only: an impulse.
 void pushPuppet(Puppet& puppet, Vec2 offset);
-// Adds the offset to current and old positions (and to the pictures): a move
-// that keeps velocity.
+// Adds the offset to current and old positions: a move that keeps velocity. The
+// picture corners move too, deliberately: they are only re-placed a little per
+// frame, and a puppet moved far would otherwise be drawn flying in from where it was.
 void shiftPuppet(Puppet& puppet, Vec2 offset);
 // Scales every point's velocity per axis.
 void dampPuppet(Puppet& puppet, Vec2 factors);

@@ -5,6 +5,7 @@
 #include "actors/effects.h"
 #include "actors/factory.h"
 #include "datatree/datatree.h"
+#include "shell/log.h"
 #include "stage/area_keys.h"
 #include "stage/stage.h"
 #include "world/terrain.h"
@@ -40,9 +41,22 @@ EnemyEntry ReadEnemyEntry(DataValue* const& entry) {
     return e;
 }
 
+namespace {
+
+// Far beyond any area (a bitmap holds at most 16M pixels). A start further out loses
+// the cat's shape to rounding, and the walls then turn it into NaNs.
+constexpr float kFarthestStart = 1e6f;
+
+}  // namespace
+
 void LoadArea(const std::string& fileName) {
     stage.area_tree = ReadDataFile(fileName);
-    const AreaSettings area = ReadAreaSettings(stage.area_tree.slot());
+    AreaSettings area = ReadAreaSettings(stage.area_tree.slot());
+    if (!(std::fabs(area.posx) <= kFarthestStart && std::fabs(area.posy) <= kFarthestStart)) {
+        LogStream() << "Area: " << fileName << " の posx, posy が遠すぎるので既定の位置にします。\n" << std::flush;
+        area.posx = 2;
+        area.posy = StartHeight(area);
+    }
     stage.max_enemy = area.max_enemy;
     stage.next_enemy = 0;
     stage.area_type = area.type;

@@ -166,7 +166,7 @@ static void DrawLifeAndTime() {
     RenderColor(1, 0, 0, 1);
     DrawTextAt(u"LIFE FORCE", 48, 394, 0, 0);
 
-    int secondsLeft = (kStageTimeLimitMs - stage.elapsed_ms) / 1000;
+    int secondsLeft = (StageTimeLimitMs() - stage.elapsed_ms) / 1000;
     if (secondsLeft >= 20) {
         time_text_size = 24;
         RenderColor(1, 1, 1, 1);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 Stage stage;
@@ -32,6 +33,22 @@ std::string LevelFileName(const char* pattern, int level, int area = 0) {
     char name[96];
     std::snprintf(name, sizeof name, pattern, level, area);
     return name;
+}
+
+int g_timeLimitMs = kStageTimeLimitMs;
+
+// Tests that play a real game over in seconds shorten the limit with this variable:
+// whole milliseconds from 1 to the game's own limit. Anything else keeps the limit.
+int TimeLimitFromEnvironment() {
+    const char* text = std::getenv("ZUBRAVEL_TEST_TIME_LIMIT_MS");
+    if (!text || !*text) return kStageTimeLimitMs;
+    long ms = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return kStageTimeLimitMs;
+        ms = ms * 10 + (*c - '0');
+        if (ms > kStageTimeLimitMs) return kStageTimeLimitMs;
+    }
+    return ms > 0 ? static_cast<int>(ms) : kStageTimeLimitMs;
 }
 
 // What the stage shows its actors of itself (world/world.h).
@@ -55,6 +72,7 @@ const bool kWorldInstalled = [] {
 }  // namespace
 
 void StartLevel(int n) {
+    g_timeLimitMs = TimeLimitFromEnvironment();
     PlayMusic(kTuneLevel, -1);
     stage.level = n;
     std::string levelFile = LevelFileName(kLevelFilePattern, n);
@@ -79,6 +97,8 @@ void StartLevel(int n) {
     stage.area_index = 0;
     NextArea();
 }
+
+int StageTimeLimitMs() { return g_timeLimitMs; }
 
 void NextArea() {
     float carried = 1.0f;
@@ -133,7 +153,7 @@ static void StepEndSequence() {
             QueueMessage(lines->at(stage.end_index)->text());
         stage.end_index += 1;
     } else if (over) {
-        stage.elapsed_ms = kStageTimeLimitMs;  // a lost level leaves no time to keep
+        stage.elapsed_ms = g_timeLimitMs;  // a lost level leaves no time to keep
         stage.state = GameOverDone;
     } else {
         stage.state = CompleteDone;
@@ -178,7 +198,7 @@ void UpdateStage() {
     }
 
     float life = stage.player ? stage.player->life : 0.0f;
-    if (life < 0 || !(life > kGameOverLife) || stage.elapsed_ms >= kStageTimeLimitMs) {
+    if (life < 0 || !(life > kGameOverLife) || stage.elapsed_ms >= g_timeLimitMs) {
         PlayMusic(kTuneGameOver, 1);
         stage.state = GameOver;
         QueueMessage(std::u16string(GameWords().gameOver));

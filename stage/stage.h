@@ -65,6 +65,9 @@ extern bool stage_active;
 
 // Starts level n (1-based): music, level and message files, the first area.
 void StartLevel(int n);
+// The time limit of the running level, set by StartLevel: kStageTimeLimitMs, or a
+// shorter one that tests give through the environment (tests/support/support.h).
+int StageTimeLimitMs();
 // Enters the next area, or Complete after the last one.
 void NextArea();
 // One game tick.

@@ -12,6 +12,7 @@
 #include "gfx/video_hooks.h"
 #include "shell/render.h"
 #include "shell/video.h"
+#include "support/window.h"
 #include "support/world_fixture.h"
 
 using namespace world_test;
@@ -32,7 +33,15 @@ protected:
     static void SetUpTestSuite() {
         why_ = "no X display (run under xvfb-run)";
         if (!std::getenv("DISPLAY")) return;
-        if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        // A shared X server now and then refuses one of several clients that
+        // connect at the same moment; a moment later it accepts.
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+        bool up = false;
+        for (int attempt = 0; attempt < 10 && !up; ++attempt) {
+            if (attempt > 0) SDL_Delay(100);
+            up = SDL_Init(SDL_INIT_VIDEO) == 0;
+        }
+        if (!up) {
             why_ = std::string("SDL_Init: ") + SDL_GetError();
             return;
         }
@@ -51,7 +60,7 @@ protected:
         if (!home_.empty()) std::filesystem::current_path(home_);
     }
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << why_;
+        ZUB_REQUIRE_WINDOW(window_, why_);
         ResetWorld();
         PixelMap map(64, 32);
         for (int c = 0; c < 64; ++c) map.MarkRows(c, 6 + (c / 8) % 2, 24 - (c % 16 == 3 ? 2 : 0));

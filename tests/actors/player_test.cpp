@@ -108,6 +108,42 @@ TEST_F(PlayerTest, BothCannonsInOneTickMainFirst) {
     EXPECT_FLOAT_EQ(static_cast<Shot*>(stage.actors[2].get())->shotSize, 0.2f);
 }
 
+// The recoil is the only way the cat moves: each shot pushes every point of the cat
+// against the aim (the direction from the screen's centre to the mouse, in screen
+// fractions), 0.4 for the main cannon and 0.08 for the rapid one, plus a jitter of at
+// most 0.01 per point. Measured against the same tick without a press.
+TEST_F(PlayerTest, EachCannonRecoilsByItsOwnAmountPerShot) {
+    const struct {
+        const char* name;
+        float mouseX, mouseY;
+        uint32_t buttons;
+        float recoil;
+    } cases[] = {
+        {"main, aimed right", 560, 240, kLeft, 0.4f},      {"main, aimed at the top-left corner", 0, 0, kLeft, 0.4f},
+        {"rapid, aimed right", 560, 240, kRight, 0.08f},   {"rapid, aimed down", 320, 480, kRight, 0.08f},
+        {"both at once", 100, 400, kLeft | kRight, 0.48f},
+    };
+    auto meanVelocity = [](const SoftBody& b) {
+        Vec2 v{0, 0};
+        for (const BodyPoint& p : b.points) v = v + Vec2{p.x - p.oldX, p.y - p.oldY};
+        return v * (1.0f / static_cast<float>(b.points.size()));
+    };
+    for (const auto& c : cases) {
+        Vec2 still, fired;
+        for (uint32_t buttons : {0u, c.buttons}) {
+            SetUp();
+            PushMouseSample(c.mouseX, c.mouseY, buttons);
+            cat->update();
+            (buttons ? fired : still) = meanVelocity(cat->cat);
+            EXPECT_EQ(Shots(), (buttons & kLeft ? 1 : 0) + (buttons & kRight ? 1 : 0)) << c.name;
+            TearDown();
+        }
+        const Vec2 aim = Normalize(Vec2{c.mouseX / 640.0f - 0.5f, c.mouseY / 480.0f - 0.5f});
+        EXPECT_NEAR(fired.x - still.x, -c.recoil * aim.x, 0.0101f) << c.name;
+        EXPECT_NEAR(fired.y - still.y, -c.recoil * aim.y, 0.0101f) << c.name;
+    }
+}
+
 // The draws of a firing tick, in order: the main shot's jitter (ten) and its twenty
 // puffs (ten each), then the rapid shot's jitter, five puffs and one draw for its
 // speed. Shots leave along the aim at 0.8 (main) and 0.6 + 0.1 r (rapid).

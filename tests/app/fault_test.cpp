@@ -115,7 +115,8 @@ protected:
     // The first difficulty entry: right-aligned text ending at x = 600 on the row y = 128 ... 152.
     void StartFirstLevel() { Click(570, 140); }
 
-    void Escape() { ASSERT_TRUE(PressKey(display.name, "Escape", 120)); }
+    // Held until the display goes: the game ends on it however busy it is.
+    void Escape() { ASSERT_TRUE(KeyDown(display.name, "Escape")); }
 
     // The process ends by itself, with status 0, and the log closes with the last line.
     void ExpectCleanExit() {
@@ -212,7 +213,8 @@ TEST_F(Fault, EmptyDataDirectoryShowsTheTitleAndEndsTheGameAtTheFirstArea) {
 struct MissingCase {
     const char* name;
     std::function<bool(const fs::path&)> remove;
-    const char* logged;  // a line the log must hold
+    const char* logged;  // a line the missing files put in the log, or nullptr when they put none
+    bool pictures;       // whether the pictures are still there to be drawn
 };
 
 void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
@@ -224,27 +226,49 @@ TEST_P(MissingContent, TitleAndLevelRunAndTheGameEndsNormally) {
     ASSERT_GT(RemoveFiles(dir + "/data", GetParam().remove), 0);
     Launch();
     ExpectFirstEntryDrawn(std::string(GetParam().name) + "_title");
+    // The title's cat, below the display switch: colours without pictures, a plain white quad without.
+    const std::vector<Rgb> title = Picture(std::string(GetParam().name) + "_title_picture");
+    ASSERT_EQ(title.size(), 640u * 480u) << "no screenshot";
+    if (GetParam().pictures) {
+        EXPECT_GT(Marked(title, 70, 340, 240, 470), 500) << "the title picture is missing";
+    } else {
+        EXPECT_EQ(Marked(title, 70, 340, 240, 470), 0) << "a title picture drawn from no file";
+    }
     StartFirstLevel();
     ASSERT_TRUE(WaitFor([&] { return LogHas("Image:data\\ground.png"); }, 10000)) << Log();
-    Pause(2000);  // the level plays: the cat falls, the enemies come in
-    Picture(std::string(GetParam().name) + "_level");
+    Pause(2000);  // the level plays: the cat falls, the enemies come in, the first line shows
+    // The level is drawn, pictures or not, with its words in whatever font stands in.
+    const std::vector<Rgb> level = Picture(std::string(GetParam().name) + "_level");
+    ASSERT_EQ(level.size(), 640u * 480u) << "no screenshot";
+    int lifeBar = 0, timeText = 0;
+    for (int y = 400; y < 420; ++y)
+        for (int x = 40; x < 600; ++x) lifeBar += level[y * 640 + x].g > 200 && level[y * 640 + x].r < 60;
+    for (int y = 2; y < 32; ++y)
+        for (int x = 14; x < 130; ++x) {
+            const Rgb p = level[y * 640 + x];
+            timeText += p.r > 200 && p.g > 200 && p.b > 200;
+        }
+    EXPECT_GT(lifeBar, 500) << "no life bar (" << GetParam().name << "_level.png)";
+    EXPECT_GT(timeText, 30) << "no clock (" << GetParam().name << "_level.png)";
+    EXPECT_GT(Marked(level, 80, 430, 560, 472), 200) << "no message line (" << GetParam().name << "_level.png)";
     ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the game ended in the level\n" << Log();
     Escape();
     ExpectCleanExit();
     const std::string log = Log();
-    EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+    if (GetParam().logged) {
+        EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+    }
     EXPECT_EQ(log.find("例外:"), std::string::npos) << log;
     EXPECT_EQ(Save().size(), 24u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MissingContent,
-    ::testing::Values(MissingCase{"pictures", [](const fs::path& p) { return p.extension() == ".png"; },
-                                  "Image:data\\ground.pngを読み込みました"},
-                      MissingCase{"sounds", [](const fs::path& p) { return p.parent_path().filename() == "ms"; },
-                                  "Music:data\\ms\\01_doukutsu.midを読み込み失敗ました。"},
-                      MissingCase{"font", [](const fs::path& p) { return p.filename() == "mt_tare_small.ttf"; },
-                                  "初期化完了"}),
+    ::testing::Values(
+        MissingCase{"pictures", [](const fs::path& p) { return p.extension() == ".png"; }, nullptr, false},
+        MissingCase{"sounds", [](const fs::path& p) { return p.parent_path().filename() == "ms"; },
+                    "Music:data\\ms\\01_doukutsu.midを読み込み失敗ました。", true},
+        MissingCase{"font", [](const fs::path& p) { return p.filename() == "mt_tare_small.ttf"; }, nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Fault, ReadOnlyDataDirectoryAtExitKeepsTheOldRecordsAndEnds) {

@@ -102,8 +102,9 @@ TEST_F(GameProcess, EscapeWithoutAudioDeviceRunsSilentAndKeepsTheRecords) {
     records.replace(20, 4, "\xff\xff\xff\xff");
     { std::ofstream(dir + "/data/save", std::ios::binary) << records; }
     Start({{"SDL_AUDIODRIVER", "zub-no-such-driver"}});
-    ASSERT_TRUE(PressKey(display.name, "Escape", 100));
+    ASSERT_TRUE(KeyDown(display.name, "Escape"));  // held until the game has ended
     ExpectCleanExit();
+    KeyUp(display.name, "Escape");
     EXPECT_EQ(SequenceLines(dir), kWithoutSound);
     std::string log = ReadLogUtf8(dir);
     EXPECT_EQ(log.find("Sound:"), std::string::npos);
@@ -125,8 +126,9 @@ TEST_F(GameProcess, AltEnterSwitchesOncePerPressAndKeepsTheWindow) {
         if (full) Screenshot(display.name, dir + "/full.png");
     }
     MouseMove(display.name, 320, 240, FindWindow(display.name));
-    ASSERT_TRUE(PressKey(display.name, "Escape", 100));
+    ASSERT_TRUE(KeyDown(display.name, "Escape"));  // held until the game has ended
     ExpectCleanExit();
+    KeyUp(display.name, "Escape");
     EXPECT_EQ(SequenceLines(dir), kWithoutSound);
 }
 

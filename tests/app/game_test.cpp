@@ -134,6 +134,7 @@ protected:
                        {"SDL_DISKAUDIOFILE", "/dev/null"},
                        {"SDL_DISKAUDIODELAY", "20"}};
             env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+            // (StartProgram gives the run a settings folder of its own in dir.)
             pid = StartProgram(ZUB_BIN_DIR "/zubravel", dir, env);
             if (pid <= 0) return false;
             originX = originY = 0;
@@ -157,12 +158,11 @@ protected:
         return false;
     }
 
-    // Holds Escape and waits for the game to write its save and end.
+    // Holds Escape until the game has written its save and ended.
     bool Quit() {
-        Retried([&] { return RunCommand({"xdotool", "keydown", "Escape"}, display.name) == 0; });
-        Pause(150);
-        Retried([&] { return RunCommand({"xdotool", "keyup", "Escape"}, display.name) == 0; });
+        Retried([&] { return KeyDown(display.name, "Escape"); });
         const bool ended = WaitExit(pid, 15000);
+        Retried([&] { return KeyUp(display.name, "Escape"); });
         if (ended) pid = -1;
         // In a sanitizer build the game reports memory faults and leaks on its output.
         std::string output;
@@ -283,38 +283,43 @@ TEST_F(Game, TitleShowsUnlockedLevelsAndClearTimes) {
     ASSERT_TRUE(Quit());
 
     // The clear time's band on row 180 for several stored times: the same whole
-    // second draws the same pixels, another second does not.
+    // second draws the same pixels, another second does not. A run that did not
+    // start or end fails here and gives no band to compare.
     auto band = [&](int32_t ms, Shot& shot) {
         WriteSave(dir, {0, 0, ms, 0, 0, 0});
-        if (!Launch()) return std::string();
-        shot = Screen();
         std::string pixels;
+        if (!Launch()) {
+            ADD_FAILURE() << "no title with a stored " << ms << " ms";
+            return pixels;
+        }
+        shot = Screen();
         for (int y = 180; y < 204; ++y)
             for (int x = 0; x < 320; ++x) pixels.push_back(Red(shot.At(originX + x, originY + y)) ? '#' : '.');
-        Quit();
+        EXPECT_TRUE(Quit()) << "with a stored " << ms << " ms";
         return pixels;
     };
     Shot cleared, same, other;
-    const std::string at95500 = band(95500, cleared);
-    ASSERT_FALSE(at95500.empty());
+    const std::string at95500 = band(95500, cleared), at95999 = band(95999, same), at96000 = band(96000, other);
+    for (const std::string* b : {&at95500, &at95999, &at96000})
+        ASSERT_NE(b->find('#'), std::string::npos) << "no time drawn in one of the bands";
     for (int i = 0; i < 6; ++i) EXPECT_EQ(EntryShown(cleared, i), i < 4) << "entry " << i << " after level 3";
     EXPECT_TRUE(TimeShown(cleared, 2));
     const int left = LeftmostRed(cleared, 180, 204);
     EXPECT_GE(left, 16);
     EXPECT_LE(left, 22);
     // (compared as booleans: a failure would print two screens of dots)
-    EXPECT_TRUE(band(95999, same) == at95500) << "95.999 s shows 95 as 95.5 s does";
-    EXPECT_FALSE(band(96000, other) == at95500) << "96 s differs from 95 s";
+    EXPECT_TRUE(at95999 == at95500) << "95.999 s shows 95 as 95.5 s does";
+    EXPECT_FALSE(at96000 == at95500) << "96 s differs from 95 s";
 }
 
 TEST_F(Game, ClickOnTheFirstEntryStartsLevelOne) {
     ASSERT_TRUE(Launch());
-    // Pressed on the entry, released where no entry is: nothing happens.
+    // Pressed on the entry, released outside (and on no other entry): nothing happens.
     MoveTo(520, 140);
     Pause(60);
     Down();
     Pause(100);
-    MoveTo(630, 20);
+    MoveTo(20, 100);
     Pause(100);
     Up();
     Pause(500);
@@ -332,6 +337,60 @@ TEST_F(Game, ClickOnTheFirstEntryStartsLevelOne) {
     EXPECT_EQ(Count(inPlay, Blue, 300, 128, 620, 210), 0) << "no menu over the level";
     ASSERT_TRUE(Quit());
     EXPECT_EQ(ReadSave(dir), std::vector<int32_t>(6, 0));
+}
+
+// The level as the real game draws it, read at known places: the cat at the centre
+// where the camera holds it, the tunnel's textured ground under it, and the HUD (the
+// clock, the life bar and its words, the minimap). A frame that stopped drawing any of
+// them fails here by what is on screen.
+TEST_F(Game, TheLevelScreenShowsTerrainCatAndHud) {
+    WriteFixtureLevel(dir, 20);
+    ASSERT_TRUE(Launch());
+    ASSERT_TRUE(StartFirstLevel());
+    MoveTo(320, 150);  // above the cat: the aiming mark stays off it, the camera hardly leans
+    Pause(2500);       // the cat falls and comes to rest on the floor
+    const Shot s = Screen();
+    ASSERT_EQ(s.w, 1024) << "no screenshot";
+    auto cream = [](Rgb p) { return p.r > 230 && p.g > 200 && p.b > 150 && p.r > p.b + 20; };
+    auto orange = [](Rgb p) { return p.r > 200 && p.g > 110 && p.g < 200 && p.b < 120; };
+    auto rock = [](Rgb p) { return p.r > p.g && p.g > p.b && p.r > 70 && p.r < 230 && p.r - p.b > 30; };
+    auto clear = [](Rgb p) { return std::abs(p.r - 51) + std::abs(p.g - 51) + std::abs(p.b - 51) <= 6; };
+    auto white = [](Rgb p) { return p.r > 235 && p.g > 235 && p.b > 235; };
+    auto count = [&](auto match, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += match(s.At(originX + x, originY + y));
+        return n;
+    };
+    // The cat's cream fur and orange patches around the centre, and nowhere in the open tunnel above.
+    EXPECT_GT(count(cream, 290, 200, 370, 280), 300) << "no cat at the centre";
+    EXPECT_GT(count(orange, 290, 200, 370, 280), 100) << "no cat at the centre";
+    EXPECT_EQ(count(cream, 0, 80, 640, 200), 0);
+    // The textured ground fills the band below the cat; the tunnel above is open (the clear colour).
+    EXPECT_GT(count(rock, 0, 300, 640, 390), 640 * 90 / 5) << "no ground under the cat";
+    EXPECT_GT(count(clear, 40, 80, 600, 200), 560 * 120 * 9 / 10) << "the open tunnel is not clear";
+    // The clock in white at the top left; the life bar full and green on rows 410 and 411
+    // (its red words above it reach down to it on the left).
+    EXPECT_GT(count(white, 14, 2, 130, 32), 100) << "no clock";
+    EXPECT_EQ(count(Red, 14, 2, 130, 32), 0) << "the clock is red with three minutes left";
+    for (int x = 200; x < 608; x += 40)
+        for (int y : {410, 411}) {
+            const Rgb p = s.At(originX + x, originY + y);
+            EXPECT_TRUE(p.r == 0 && p.g == 255 && p.b == 0) << "life bar at " << x << ", " << y;
+        }
+    EXPECT_GT(count(Red, 40, 390, 170, 409), 150) << "no LIFE FORCE";
+    // The minimap's outline: one-pixel grey lines brighter than the rows three above and below.
+    auto minimapLines = [&](int x) {
+        int n = 0;
+        for (int y = 8; y < 70; ++y) {
+            const int v = s.At(originX + x, originY + y).g;
+            n += v > s.At(originX + x, originY + y - 3).g + 25 && v > s.At(originX + x, originY + y + 3).g + 25;
+        }
+        return n;
+    };
+    for (int x : {230, 320, 400}) EXPECT_GE(minimapLines(x), 2) << "minimap at x " << x;
+    for (int x : {150, 480}) EXPECT_EQ(minimapLines(x), 0) << "outside the minimap at x " << x;
+    ASSERT_TRUE(Quit());
 }
 
 TEST_F(Game, ClearingKeepsTheBestTime) {
@@ -359,13 +418,14 @@ TEST_F(Game, ClearingKeepsTheBestTime) {
     EXPECT_EQ(ReadSave(dir), first);
 }
 
-// The time runs out with the cat far from the exit: three minutes of play.
+// The time runs out with the cat far from the exit, under a limit of three seconds.
 TEST_F(Game, GameOverStoresNothing) {
     WriteFixtureLevel(dir, 20);
+    extraEnv = {{kTimeLimitVariable, "3000"}};
     ASSERT_TRUE(Launch());
     ASSERT_TRUE(StartFirstLevel());
     MoveTo(320, 100);
-    ASSERT_TRUE(WaitFor([&] { return LogHas("Music:data\\ms\\fx01.mid"); }, 400000)) << "no game over";
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Music:data\\ms\\fx01.mid"); }, 60000)) << "no game over";
     EXPECT_FALSE(LogHas("fx02.mid"));
     ASSERT_TRUE(ClickBackToTitle());
     const Shot title = Screen();

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -47,6 +49,32 @@ int PeakAfter(const std::string& raw, size_t from) {
     for (size_t i = from & ~size_t(1); i + 1 < raw.size(); i += 2)
         peak = std::max(peak, std::abs(int(int16_t(uint8_t(raw[i]) | uint8_t(raw[i + 1]) << 8))));
     return peak;
+}
+
+std::string Le32(uint32_t v) {
+    std::string s;
+    for (int b = 0; b < 4; ++b) s.push_back(static_cast<char>((v >> (8 * b)) & 0xff));
+    return s;
+}
+
+// A chunk as it stands in the file: id, the length it claims (its body's own by
+// default), then the body; no pad byte is added.
+std::string Chunk(const char* id, const std::string& body, int64_t claimed = -1) {
+    return std::string(id, 4) + Le32(static_cast<uint32_t>(claimed < 0 ? body.size() : claimed)) + body;
+}
+
+// The RIFF header around the chunks, then bytes that follow the RIFF form.
+std::string Riff(const std::string& chunks, const std::string& after = "") {
+    return "RIFF" + Le32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks + after;
+}
+
+// 16-bit mono PCM at 22050 Hz, and a tenth of a second of a loud square wave in it.
+const std::string kFormat =
+    std::string("\x01\x00\x01\x00", 4) + Le32(22050) + Le32(44100) + std::string("\x02\x00\x10\x00", 4);
+std::string Samples() {
+    std::string s;
+    for (int i = 0; i < 2205; ++i) s += (i / 25) % 2 ? std::string("\x00\x40", 2) : std::string("\x00\xc0", 2);
+    return s;
 }
 
 }  // namespace
@@ -120,4 +148,39 @@ TEST(Audio, SilentWithoutDeviceThenCachedByNameWithIt) {
     EXPECT_GT(raw.size(), before);
     EXPECT_GT(PeakAfter(raw, before), 2000) << "the mix after the plays is not silent";
     EXPECT_EQ(CountLines("Sound:data\\ms\\Beep@22.wavを読み込みました。"), 1);
+}
+
+// The loader walks the chunks in order, without pad bytes, up to and including
+// "data", and reads nothing after it; the check before it walks the same way.
+TEST(Audio, WavFilesAreCheckedAsTheLoaderReadsThem) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
+    SoundAvailable = true;
+    const std::string fmt = Chunk("fmt ", kFormat), data = Chunk("data", Samples());
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool plays;
+    } cases[] = {
+        {"plain", Riff(fmt + data), true},
+        {"an odd LIST chunk without its pad byte", Riff(Chunk("LIST", "abc") + fmt + data), true},
+        {"a chunk after data that overruns the file", Riff(fmt + data + Chunk("junk", "x", 1 << 30)), true},
+        {"an odd byte after data", Riff(fmt + data, "z"), true},
+        {"data longer than the file", Riff(fmt + Chunk("data", Samples(), 1 << 30)), false},
+        {"fmt longer than the file", Riff(Chunk("fmt ", kFormat, 0xffffffffu) + data), false},
+        {"no data chunk", Riff(fmt), false},
+        {"a header cut in two", Riff(fmt).substr(0, 30), false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string file = "case" + std::to_string(n++) + ".wav";
+        std::ofstream(g_dir + "/data/ms/" + file, std::ios::binary) << c.bytes;
+        const std::string game = "data\\ms\\" + file;
+        PlaySound(game);
+        EXPECT_EQ(CountLines("Sound:" + game + (c.plays ? "を読み込みました。" : "を読み込み失敗ました。")), 1)
+            << c.name;
+    }
+    ReleaseSounds();
+    Mix_CloseAudio();
+    SDL_Quit();
 }

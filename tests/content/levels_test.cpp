@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -131,8 +133,30 @@ TEST(Levels, AreasEnemiesAndLinesFitTheirTunnels) {
         EXPECT_TRUE(used.count(type)) << type << " appears in no level";
 }
 
-// Every level loads and plays 500 ticks headless. Runs in a copy of the
-// run directory so the simulator's log and save stay out of the build.
+// What a run left in its log that is wrong with the content: any failure or exception,
+// any line about a data file other than a picture loaded, and any picture the game asked
+// for that is not there (the texture cache writes its line for a missing file too).
+std::string ContentFaultsInLog(const std::string& root) {
+    std::string faults;
+    for (const std::string& line : zubtest::ReadLogLines(root)) {
+        const std::string image = "Image:", loaded = "を読み込みました";
+        if (line.find("失敗") != std::string::npos || line.find("例外") != std::string::npos) {
+            faults += line + "\n";
+        } else if (line.rfind(image, 0) == 0) {
+            std::string name = line.substr(image.size(), line.find(loaded) - image.size());
+            std::replace(name.begin(), name.end(), '\\', '/');
+            if (line.find(loaded) == std::string::npos || !fs::is_regular_file(root + "/" + name))
+                faults += line + " (no such picture)\n";
+        } else if (line.find("data\\") != std::string::npos) {
+            faults += line + "\n";
+        }
+    }
+    return faults;
+}
+
+// Every level loads and plays 500 ticks headless, and gives the log nothing to say
+// about its content. Runs in a copy of the run directory so the simulator's log and
+// save stay out of the build.
 TEST(Levels, EveryLevelRunsInTheSimulator) {
     const std::string sim = ZUB_BIN_DIR "/zubravel-sim";
     if (!fs::exists(sim)) GTEST_SKIP() << "zubravel-sim is not built";
@@ -143,12 +167,31 @@ TEST(Levels, EveryLevelRunsInTheSimulator) {
         const CommandResult r = RunCommand({sim, "--root", root, "--level", std::to_string(level), "--ticks", "500"});
         EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
         EXPECT_EQ(r.output.find("\"error\""), std::string::npos) << r.output.substr(0, 2000);
-        std::string log;
-        if (ReadBytes(root + "/log.txt", log)) {
-            const std::string text = Utf16ToUtf8(Cp932ToUtf16(log));
-            EXPECT_EQ(text.find("失敗"), std::string::npos) << text;
-            EXPECT_EQ(text.find("例外"), std::string::npos) << text;
-        }
+        EXPECT_EQ(ContentFaultsInLog(root), "");
+    }
+    RemoveTree(root);
+}
+
+// The first three seconds of each level drawn by the game's frame: every picture
+// they ask for (the level's own and its first enemies') is there.
+TEST(Levels, EveryLevelDrawsPicturesThatExist) {
+    const std::string sim = ZUB_BIN_DIR "/zubravel-sim";
+    if (!fs::exists(sim)) GTEST_SKIP() << "zubravel-sim is not built";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    const std::string root = MakeTempDir();
+    fs::copy(DataDir(), root + "/data", fs::copy_options::recursive);
+    for (int level = 1; level <= 6; ++level) {
+        SCOPED_TRACE(level);
+        // The X and GL libraries keep allocations until exit; leak checks belong to the headless run.
+        const CommandResult r =
+            RunCommand({"sh", "-c", "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec \"$0\" \"$@\"",
+                        sim, "--root", root, "--level", std::to_string(level), "--ticks", "150", "--render"});
+        EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
+        const std::vector<std::string> log = zubtest::ReadLogLines(root);
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line == "Image:data\\ground.pngを読み込みました";
+        })) << "the frame loaded no pictures";
+        EXPECT_EQ(ContentFaultsInLog(root), "");
     }
     RemoveTree(root);
 }

@@ -12,6 +12,7 @@
 #include "shell/video.h"
 #include "stage/message.h"
 #include "stage/stage.h"
+#include "support/window.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -185,7 +186,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!ready) GTEST_SKIP() << why;
+        ZUB_REQUIRE_WINDOW(ready, why);
         std::fill(std::begin(ClearTimes), std::end(ClearTimes), 0);
         stage_active = false;
         // Start from a quiet mouse: nothing held, nothing released.

@@ -8,6 +8,7 @@
 #include "shell/video.h"
 
 #include "fixtures.h"
+#include "support/window.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -168,7 +169,7 @@ protected:
         ready = false;
     }
     void SetUp() override {
-        if (!ready) GTEST_SKIP() << why;
+        ZUB_REQUIRE_WINDOW(ready, why);
         BeginFrame();
     }
 };

@@ -43,11 +43,15 @@ const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // An environment change: a value sets the variable (even to ""), nullopt removes it.
 using EnvChange = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
+// The GL driver scripts/test preloads for the sanitized programs is left out: the
+// tools and the launcher's many small commands would each load it, and the
+// launcher then missed its deadline for linking the content.
 std::vector<std::string> EnvironWith(const EnvChange& changes) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         std::string key = entry.substr(0, entry.find('='));
+        if (key == "LD_PRELOAD") continue;
         if (std::none_of(changes.begin(), changes.end(), [&](auto& c) { return c.first == key; })) env.push_back(entry);
     }
     for (auto& [key, value] : changes)
@@ -258,14 +262,13 @@ TEST_F(Staged, PutsEveryFileWhereADebianSystemLooksForIt) {
 TEST_F(Staged, LauncherAndManualPassTheirCheckers) {
     std::string out;
     EXPECT_EQ(RunTool({"sh", "-n", At(kLauncher).string()}, &out), 0) << out;
-    if (HaveTool("shellcheck")) {
-        EXPECT_EQ(RunTool({"shellcheck", "-s", "sh", At(kLauncher).string()}, &out), 0) << out;
-    }
-    if (HaveTool("groff")) {
-        // Warnings (-ww) go to stderr, which Run captures with stdout; -z drops the output itself.
-        EXPECT_EQ(RunTool({"sh", "-c", "zcat \"$1\" | groff -man -ww -z", "sh", At(kManual).string()}, &out), 0);
-        EXPECT_EQ(out, "") << "groff complains about the manual";
-    }
+    // scripts/setup installs every checker, so none of them is ever skipped.
+    ASSERT_TRUE(HaveTool("shellcheck")) << "scripts/setup installs shellcheck";
+    EXPECT_EQ(RunTool({"shellcheck", "-s", "sh", At(kLauncher).string()}, &out), 0) << out;
+    ASSERT_TRUE(HaveTool("groff")) << "scripts/setup installs groff-base";
+    // Warnings (-ww) go to stderr, which Run captures with stdout; -z drops the output itself.
+    EXPECT_EQ(RunTool({"sh", "-c", "zcat \"$1\" | groff -man -ww -z", "sh", At(kManual).string()}, &out), 0);
+    EXPECT_EQ(out, "") << "groff complains about the manual";
     EXPECT_EQ(
         RunTool({"sh", "-c", "zcat \"$1\" | grep -c /usr/share/games/zubravel/data", "sh", At(kManual).string()}, &out),
         0)
@@ -284,23 +287,20 @@ TEST_F(Staged, DesktopEntryAndAppStreamDataValidate) {
     EXPECT_NE(meta.find("<caption>"), std::string::npos) << "screenshots carry their descriptions";
 
     std::string out;
-    if (HaveTool("desktop-file-validate")) {
-        EXPECT_EQ(RunTool({"desktop-file-validate", At(kDesktop).string()}, &out), 0) << out;
-    }
-    if (HaveTool("appstream-util")) {
-        EXPECT_EQ(RunTool({"appstream-util", "validate-relax", "--nonet", At(kMetainfo).string()}, &out), 0) << out;
-    }
-    if (HaveTool("appstreamcli")) {
-        // Errors only: the plain id draws a warning, and screenshots have no
-        // pictures until the build is told where they are published.
-        RunTool({"appstreamcli", "validate", "--no-net", At(kMetainfo).string()}, &out);
-        std::istringstream lines(out);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.rfind("E:", 0) != 0) continue;
-            if (!ZUB_SCREENSHOTS_PUBLISHED && line.find("screenshot-no-media") != std::string::npos) continue;
-            ADD_FAILURE() << line;
-        }
+    // scripts/setup installs every validator, so none of them is ever skipped.
+    for (const char* tool : {"desktop-file-validate", "appstream-util", "appstreamcli"})
+        ASSERT_TRUE(HaveTool(tool)) << "scripts/setup installs " << tool;
+    EXPECT_EQ(RunTool({"desktop-file-validate", At(kDesktop).string()}, &out), 0) << out;
+    EXPECT_EQ(RunTool({"appstream-util", "validate-relax", "--nonet", At(kMetainfo).string()}, &out), 0) << out;
+    // Errors only: the plain id draws a warning, and screenshots have no
+    // pictures until the build is told where they are published.
+    RunTool({"appstreamcli", "validate", "--no-net", At(kMetainfo).string()}, &out);
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("E:", 0) != 0) continue;
+        if (!ZUB_SCREENSHOTS_PUBLISHED && line.find("screenshot-no-media") != std::string::npos) continue;
+        ADD_FAILURE() << line;
     }
 }
 
@@ -340,13 +340,19 @@ protected:
                                {"SDL_AUDIODRIVER", "disk"},
                                {"SDL_DISKAUDIOFILE", "/dev/null"},
                                {"SDL_DISKAUDIODELAY", "20"}});
+        // Without the preloaded GL driver a sanitized game's leak check would count the
+        // driver's blocks once it unloads; the game's own process tests check its leaks.
+        if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && std::getenv("LD_PRELOAD"))
+            env.push_back({"ASAN_OPTIONS", std::string(asan) + ":detect_leaks=0"});
         pid = Spawn({At(kLauncher).string()}, cwd, env, fs::path(Temp("zubpkg_output")) / "output.txt");
         if (pid <= 0) return "the launcher did not start";
         auto logHas = [&](const std::string& text) { return ReadLogUtf8(runDir).find(text) != std::string::npos; };
         if (!WaitFor([&] { return logHas("初期化完了") && !FindWindow(display.name).empty(); }, 20000))
             return "no game window with a log in " + runDir + ": " + ReadLogUtf8(runDir);
-        PressKey(display.name, "Escape", 100);
-        if (!WaitExit(pid, 15000)) return "the game did not end on Escape";
+        KeyDown(display.name, "Escape");  // held until the game has ended
+        const bool ended = WaitExit(pid, 15000);
+        KeyUp(display.name, "Escape");
+        if (!ended) return "the game did not end on Escape";
         pid = -1;
         if (!logHas("アプリケーションをシャットダウンします。"))
             return "no shut-down in the log: " + ReadLogUtf8(runDir);

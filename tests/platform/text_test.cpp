@@ -28,16 +28,35 @@ TEST(Cp932, EncodesAndReplacesWhatHasNoForm) {
     EXPECT_EQ(Utf16ToCp932(u"a\u00f1b"), "a?b");  // no CP932 form
     EXPECT_EQ(Utf16ToCp932(u"x\xD800y"), "x?y");  // lone surrogate
     EXPECT_EQ(Utf16ToCp932(u"\U0001F600"), "?");  // pair without a form
-    std::string all;
-    for (int lead = 0x81; lead <= 0x9f; ++lead)
-        for (int trail = 0x40; trail <= 0xfc; ++trail)
-            if (trail != 0x7f) all += {char(lead), char(trail)};
-    // Every decodable double-byte character comes back as itself.
-    std::u16string wide = Cp932ToUtf16(all);
-    std::string back = Utf16ToCp932(wide);
-    size_t same = 0;
-    for (size_t i = 0; i + 1 < all.size() && i + 1 < back.size(); i += 2) same += all.compare(i, 2, back, i, 2) == 0;
-    EXPECT_GT(same, all.size() / 2 * 8 / 10);
+}
+
+// Every double-byte code (leads 0x81-0x9F and 0xE0-0xFC) that decodes to one character
+// comes back: as itself when no other code decodes to that character, otherwise as the
+// one code the encoder picks for it. The figures are glibc's table of CP932.
+TEST(Cp932, DoubleByteCodesRoundTripExactly) {
+    int decoded = 0, same = 0, canonical = 0;
+    for (int lead = 0x81; lead <= 0xfc; ++lead) {
+        if (lead >= 0xa0 && lead < 0xe0) continue;  // single-byte katakana
+        for (int trail = 0x40; trail <= 0xfc; ++trail) {
+            if (trail == 0x7f) continue;
+            const std::string code{char(lead), char(trail)};
+            const std::u16string wide = Cp932ToUtf16(code);
+            if (wide.size() != 1 || wide[0] == u'\uFFFD') continue;
+            ++decoded;
+            const std::string back = Utf16ToCp932(wide);
+            if (back == code) {
+                ++same;
+            } else {
+                ++canonical;
+                // A duplicate (the NEC and IBM copies of one character) comes back as another code of it.
+                EXPECT_EQ(Cp932ToUtf16(back), wide) << std::hex << lead << " " << trail;
+                EXPECT_EQ(Utf16ToCp932(Cp932ToUtf16(back)), back) << std::hex << lead << " " << trail;
+            }
+        }
+    }
+    EXPECT_EQ(same, 9206);
+    EXPECT_EQ(canonical, 398);
+    EXPECT_EQ(decoded, same + canonical);
 }
 
 TEST(Utf8ToCp932, ConvertsLiteralsAndPassesCp932BytesThrough) {

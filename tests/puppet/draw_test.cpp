@@ -5,6 +5,7 @@
 #include "gfx/texture.h"
 #include "shell/render.h"
 #include "shell/video.h"
+#include "support/window.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -47,9 +48,7 @@ protected:
         SDL_Quit();
         window_ = false;
     }
-    void SetUp() override {
-        if (!window_) GTEST_SKIP() << why_;
-    }
+    void SetUp() override { ZUB_REQUIRE_WINDOW(window_, why_); }
 
     // A frame as the main loop makes it (z = 0 one unit per pixel, y down),
     // then a camera of 10 pixels per world unit centred on the world origin.

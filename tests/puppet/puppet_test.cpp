@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -239,6 +240,52 @@ TEST(PuppetLoad, PartCountIsBounded) {
     EXPECT_EQ(p.parts.size(), 1024u);
     EXPECT_EQ(p.parts.back().joints.size(), 1u);
     EXPECT_EQ(validatePuppet(p), "");
+}
+
+// validatePuppet judges the loader's and the fuzzer's puppets: each kind of broken
+// table, made from the good fixture by one change, must be named.
+TEST(PuppetCheck, EveryBrokenTableIsReported) {
+    RunDir run;
+    writeFixturePuppet();
+    Puppet good;
+    loadModel(good, kModelPath);
+    good.pose = poseFor({{-1, 0}, {1, 0}});
+    ASSERT_EQ(validatePuppet(good), "");
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* fault;  // what validatePuppet must say
+        void (*breakIt)(Puppet&, float bad);
+        float bad;
+    } cases[] = {
+        {"scale is not finite", [](Puppet& p, float v) { p.scale = v; }, nan},
+        {"poseFrame side is not finite", [](Puppet& p, float v) { p.poseFrame.side = v; }, inf},
+        {"pose holds a value that is not finite", [](Puppet& p, float v) { p.pose[31] = v; }, -inf},
+        {"poseFrame corner is not finite", [](Puppet& p, float v) { p.poseFrame.corners[3].oldY = v; }, nan},
+        {"link 2 length is not finite", [](Puppet& p, float v) { p.links[2].length = v; }, inf},
+        {"part 0: hit-circle vectors differ in length", [](Puppet& p, float) { p.parts[0].boundRadii.push_back(1); },
+         0},
+        {"part 0: hit-circle vectors differ in length", [](Puppet& p, float) { p.parts[0].boundKinds.clear(); }, 0},
+        {"part 1: jointDistances is not 4 per joint", [](Puppet& p, float) { p.parts[1].jointDistances.pop_back(); },
+         0},
+        {"part 0: boundDistances is not 4 per hit circle",
+         [](Puppet& p, float) { p.parts[0].boundDistances.push_back(1); }, 0},
+        {"part 1: body side is not finite", [](Puppet& p, float v) { p.parts[1].body.side = v; }, nan},
+        {"part 1: picture distance is not finite", [](Puppet& p, float v) { p.parts[1].pictureDistances[3][2] = v; },
+         inf},
+        {"part 0: joint distance is not finite", [](Puppet& p, float v) { p.parts[0].jointDistances[3] = v; }, nan},
+        {"part 0: hit-circle distance is not finite", [](Puppet& p, float v) { p.parts[0].boundDistances[0] = v; },
+         inf},
+        {"part 0: hit-circle radius is not finite", [](Puppet& p, float v) { p.parts[0].boundRadii[0] = v; }, nan},
+        {"part 1: body corner is not finite", [](Puppet& p, float v) { p.parts[1].body.corners[2].oldX = v; }, inf},
+        {"part 1: joint is not finite", [](Puppet& p, float v) { p.parts[1].joints[0].y = v; }, nan},
+        {"part 0: hit-circle centre is not finite", [](Puppet& p, float v) { p.parts[0].boundPoints[0].x = v; }, inf},
+        {"part 1: picture corner is not finite", [](Puppet& p, float v) { p.parts[1].picture[1].y = v; }, -inf},
+    };
+    for (const auto& c : cases) {
+        Puppet broken = good;
+        c.breakIt(broken, c.bad);
+        EXPECT_EQ(validatePuppet(broken), c.fault);
+    }
 }
 
 TEST(PuppetSim, StickSeparatesCoincidentPointsAlongX) {

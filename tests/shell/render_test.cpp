@@ -3,12 +3,14 @@
 #include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/video.h"
+#include "support/window.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -47,7 +49,14 @@ bool WindowUp() {
     if (!std::getenv("DISPLAY")) return false;
     unsetenv("SDL_VIDEODRIVER");
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // A shared X server now and then refuses one of several clients that connect
+    // at the same moment; a moment later it accepts.
+    bool opened = false;
+    for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+        if (attempt > 0) SDL_Delay(100);
+        opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!opened) return false;
     InitVideo();
     up = SDL_GetVideoSurface() != nullptr;
     return up;
@@ -56,7 +65,7 @@ bool WindowUp() {
 }  // namespace
 
 TEST(Render, PixelSpaceDepthAndBlending) {
-    if (!WindowUp()) GTEST_SKIP() << "no X display for an OpenGL window: " << SDL_GetError();
+    ZUB_REQUIRE_WINDOW(WindowUp(), SDL_GetError());
     RunOneFrame(
         [] {
             RenderClear(0, 0, 1);
@@ -102,7 +111,7 @@ TEST(Render, PixelSpaceDepthAndBlending) {
 }
 
 TEST(Render, LoopResetsStateBeforeEveryFrame) {
-    if (!WindowUp()) GTEST_SKIP() << "no X display for an OpenGL window: " << SDL_GetError();
+    ZUB_REQUIRE_WINDOW(WindowUp(), SDL_GetError());
     RunOneFrame(
         [] {
             RenderBlend(2);
@@ -126,22 +135,39 @@ TEST(Render, LoopResetsStateBeforeEveryFrame) {
                 });
 }
 
+// Ticks start 20 ms apart, each with one mouse sample; a tick that ran late is not
+// made up: the next starts at once and the ones after it are 20 ms apart again.
 TEST(MainLoop, RunsFiftyTicksASecondWithoutCatchingUp) {
-    if (!WindowUp()) GTEST_SKIP() << "no X display for an OpenGL window: " << SDL_GetError();
+    ZUB_REQUIRE_WINDOW(WindowUp(), SDL_GetError());
     EXPECT_EQ(FrameRate, 50);
-    static int frames = 0;
-    frames = 0;
-    auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    static std::vector<Clock::time_point> starts;
+    static std::vector<int> samplesTaken;  // how many samples ago the marker lies, per tick
+    starts.clear();
+    samplesTaken.clear();
+    // A marker no real pointer gives: each tick must push exactly one sample past it.
+    PushMouseSample(-5, -5, 0);
     RunMainLoop([] {
-        if (++frames == 10) {
+        starts.push_back(Clock::now());
+        int ago = 0;
+        while (ago < 8 && MousePosAgo(ago).x != -5) ++ago;
+        samplesTaken.push_back(ago);
+        if (starts.size() == 3) SDL_Delay(100);  // the third tick runs five ticks long
+        if (starts.size() == 7) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
         }
     });
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(frames, 10);
-    EXPECT_GE(ms, 9 * 20 - 2) << "ten ticks of 20 ms";
-    // Each tick took one mouse sample.
-    EXPECT_FALSE(MouseButtonAgo(MOUSE_LEFT, 0));
+    ASSERT_EQ(starts.size(), 7u);
+    EXPECT_EQ(samplesTaken, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    // The times are taken inside the frame, a little after each tick's start and by a
+    // varying amount, so ticks are measured over spans of several.
+    auto spanMs = [](size_t from, size_t to) {
+        return std::chrono::duration<double, std::milli>(starts[to] - starts[from]).count();
+    };
+    EXPECT_GE(spanMs(0, 2), 30) << "two ticks take 40 ms";
+    EXPECT_GE(spanMs(2, 3), 100) << "the long tick";
+    // A loop that caught up would run the next ticks back to back to win the time back.
+    EXPECT_GE(spanMs(3, 6), 40) << "three ticks after the late one take 60 ms";
 }

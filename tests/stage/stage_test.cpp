@@ -1,9 +1,11 @@
 // stage_test.cpp -- the stage driven in-process where a test must reach into it: carried life, removal, clearing.
 #include "stage/stage.h"
 #include "actors/effects.h"
+#include "actors/player.h"
 #include "actors/puppet_enemy.h"
 #include "shell/input.h"
 #include "stage/message.h"
+#include "support/support.h"
 #include "world/terrain.h"
 #include "zubravel-sim/sim_support.h"
 
@@ -11,8 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -255,6 +260,87 @@ TEST_F(StageTest, TimeRunningOutAroundAnAreaChange) {
         EXPECT_EQ(stage.elapsed_ms, c.elapsedAfter) << c.elapsed;
         EXPECT_EQ(stage.state, c.state) << c.elapsed;
     }
+}
+
+// Where LoadArea puts the cat, before any tick moves it: posx as written, even outside
+// the walls (the walls push it in during the first ticks), and the default height from
+// the column under it, clamped to the terrain's edge columns.
+TEST_F(StageTest, PlayerStartsWhereTheAreaSaysBeforeTheFirstTick) {
+    // Ceiling at row 10, floor sinking one row every third column: every column has its own middle.
+    std::vector<int> floor, ceiling(60, 10);
+    for (int c = 0; c < 60; ++c) floor.push_back(20 + c / 3);
+    f_->writeBitmap(1, floor, ceiling, 70);
+    BuildTerrain("data\\levels\\1\\1.bmp");
+    const struct {
+        const char* area;
+        float x, y;  // y from the bitmap's rows; the terrain's jitter adds up to 0.5
+    } cases[] = {
+        {"{ type = 2 }", 2, 15},
+        {"{ type = 2, posx = 30, posy = 12.5 }", 30, 12.5f},
+        {"{ type = 2, posx = 30 }", 30, 20},
+        {"{ type = 2, posx = -40 }", -40, 15},       // column 0 for the height
+        {"{ type = 2, posx = 5000 }", 5000, 24.5f},  // the last column for the height
+        {"{ type = 2, posx = 1e30 }", 2, 15},        // beyond any area: the default start
+        {"{ type = 2, posx = 30, posy = -1e30 }", 2, 15},
+    };
+    for (const auto& c : cases) {
+        f_->write("1.area", c.area);
+        LoadArea("data\\levels\\1\\1.area");
+        auto* cat = dynamic_cast<PlayerCat*>(stage.player);
+        ASSERT_NE(cat, nullptr) << c.area;
+        const BodyPoint& pivot = cat->cat.points[4];
+        EXPECT_NEAR(pivot.x, c.x, 1e-4f * std::max(1.0f, std::fabs(c.x))) << c.area;
+        if (c.y == 12.5f) {
+            EXPECT_NEAR(pivot.y, c.y, 1e-4f) << c.area;
+        } else {
+            EXPECT_GE(pivot.y, c.y - 1e-4f) << c.area;
+            EXPECT_LE(pivot.y, c.y + 0.5f) << c.area;
+        }
+        EXPECT_EQ(pivot.x, pivot.oldX) << c.area << ": placed at rest";
+        ClearArea();
+    }
+}
+
+// Tests shorten the limit through the environment; only whole milliseconds up to the
+// game's own limit count, anything else keeps 180 s. The clock then runs out at the limit.
+TEST_F(StageTest, TestTimeLimitFromTheEnvironment) {
+    const struct {
+        const char* value;  // nullptr: unset
+        int limit;
+    } cases[] = {
+        {nullptr, kStageTimeLimitMs},
+        {"3000", 3000},
+        {"1", 1},
+        {"180000", 180000},
+        {"", 180000},
+        {"0", 180000},
+        {"-3000", 180000},
+        {"+3000", 180000},
+        {" 3000", 180000},
+        {"3000ms", 180000},
+        {"3e3", 180000},
+        {"180001", 180000},
+        {"99999999999999999999999", 180000},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.value ? c.value : "(unset)";
+        if (c.value)
+            setenv(zubtest::kTimeLimitVariable, c.value, 1);
+        else
+            unsetenv(zubtest::kTimeLimitVariable);
+        Start("{ type = 0, posx = 10 }");
+        EXPECT_EQ(StageTimeLimitMs(), c.limit) << shown;
+        if (c.limit > 5000) continue;
+        // StartLevel ran the first tick; the clock runs out in the tick that reaches the limit.
+        int ticks = 1;
+        while (stage.state == Playing && ticks < 1000) {
+            Idle();
+            ++ticks;
+        }
+        EXPECT_EQ(stage.state, GameOver) << shown;
+        EXPECT_EQ(stage.elapsed_ms, std::max(c.limit, kStageTickMs)) << shown;
+    }
+    unsetenv(zubtest::kTimeLimitVariable);
 }
 
 }  // namespace

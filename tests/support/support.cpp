@@ -197,7 +197,9 @@ int RunCommand(const std::vector<std::string>& argv, const std::string& display,
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> args = argv;
     auto av = Pointers(args);
-    auto envStrings = EnvWith({{"DISPLAY", display}});
+    // The GL driver scripts/test preloads for the sanitized programs would cost these
+    // helpers (xdotool, import, convert: dozens per test) a large library load each.
+    auto envStrings = EnvWith({{"DISPLAY", display}, {"LD_PRELOAD", ""}});
     auto envp = Pointers(envStrings);
     pid_t pid;
     int rc = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, av.data(), envp.data());
@@ -246,6 +248,14 @@ bool ClickButton(const std::string& display, int button, int holdMs) {
     if (!ButtonDown(display, button)) return false;
     SleepMs(std::max(holdMs, 60));
     return ButtonUp(display, button);
+}
+
+bool KeyDown(const std::string& display, const std::string& keys) {
+    return RunCommand({"xdotool", "keydown", keys}, display) == 0;
+}
+
+bool KeyUp(const std::string& display, const std::string& keys) {
+    return RunCommand({"xdotool", "keyup", keys}, display) == 0;
 }
 
 bool PressKey(const std::string& display, const std::string& keys, int holdMs) {

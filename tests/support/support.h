@@ -8,6 +8,13 @@
 
 namespace zubtest {
 
+// The one variable the game reads for tests alone, so players never meet it (the
+// README leaves it out): ZUBRAVEL_TEST_TIME_LIMIT_MS, whole milliseconds from 1 to
+// 180000, replaces the 180-second time limit of every level the process starts, so a
+// test reaches a real game over in seconds. Unset, or anything else (empty, 0, a sign,
+// a space, a letter, more than 180000), leaves the limit at 180 s.
+inline constexpr char kTimeLimitVariable[] = "ZUBRAVEL_TEST_TIME_LIMIT_MS";
+
 using Env = std::vector<std::pair<std::string, std::string>>;
 
 struct Display {
@@ -35,7 +42,7 @@ void KillProgram(pid_t pid);
 // Polls cond every 20 ms until it holds or timeoutMs passes.
 bool WaitFor(const std::function<bool()>& cond, int timeoutMs);
 
-// Runs a command (no shell) with DISPLAY set, returns its exit code and its stdout in *out.
+// Runs a command (no shell) with DISPLAY set and no LD_PRELOAD, returns its exit code and its stdout in *out.
 int RunCommand(const std::vector<std::string>& argv, const std::string& display, std::string* out = nullptr);
 // The id of the first window whose name matches (xdotool search --name), "" when none.
 std::string FindWindow(const std::string& display, const std::string& name = "ZUBRAVEL");
@@ -48,6 +55,10 @@ bool ButtonDown(const std::string& display, int button);
 bool ButtonUp(const std::string& display, int button);
 // Key down, a pause of holdMs (at least 60), key up; keys as xdotool names them ("Escape", "alt+Return").
 bool PressKey(const std::string& display, const std::string& keys, int holdMs = 100);
+// Key down or up alone. A game that is to end on a key gets it held until it has ended: one too
+// busy (a sanitizer build on a loaded machine) may drain a short press's down and up together.
+bool KeyDown(const std::string& display, const std::string& keys);
+bool KeyUp(const std::string& display, const std::string& keys);
 // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
 bool CloseWindow(const std::string& display, const std::string& window);
 // True when a viewable top-level window covers the whole 1024x768 screen (the game in full screen).

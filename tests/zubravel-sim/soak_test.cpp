@@ -78,7 +78,9 @@ TEST(Soak, ShortRunKeepsItsMemoryAndRepeatsItself) {
 }
 
 // Every shipped level for 3000 ticks under the built-in player, one process: no level fails to
-// load or stops early, and the game logs no exception. Under the sanitizers this is the long run.
+// load or stops early, none ends in the error line the simulator prints for an exception (a
+// crash would end the process), and the log has nothing to say about the shipped content.
+// Slow by nature: the release run plays it (tests/zubravel-sim/CMakeLists.txt).
 TEST(Soak, EveryLevelPlaysThreeThousandTicks) {
     if (!BuiltLevels(1, 6)) GTEST_SKIP() << "levels 1 to 6 are not built under " ZUB_RUN_DIR "/data";
     RunDir dir;
@@ -87,12 +89,13 @@ TEST(Soak, EveryLevelPlaysThreeThousandTicks) {
     ASSERT_EQ(run.lines.size(), 7u) << run.err;
     std::vector<Json> lines = run.all();
     for (int i = 0; i < 6; ++i) {
+        ASSERT_FALSE(lines[i].has("error")) << run.lines[i];
         EXPECT_EQ(lines[i]["level"].num(), i + 1) << run.lines[i];
         EXPECT_GT(lines[i]["tick"].num(), 100) << run.lines[i];
         EXPECT_LE(lines[i]["tick"].num(), 3000) << run.lines[i];
     }
     EXPECT_EQ(run.last()["soak"]["plays"].num(), 6);
-    EXPECT_EQ(zubtest::ReadLogUtf8(dir.root.string()).find("例外"), std::string::npos);
+    EXPECT_EQ(zubtest::ReadLogUtf8(dir.root.string()), "");
 }
 
 TEST(Soak, CommandLinesThatCannotRun) {

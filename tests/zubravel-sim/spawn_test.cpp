@@ -1,4 +1,5 @@
 // spawn_test.cpp -- the spawner through the simulator: the alive cap, one entry per tick, clamps and bad entries.
+#include "support/support.h"
 #include "zubravel-sim/sim_support.h"
 
 #include <gtest/gtest.h>
@@ -107,30 +108,50 @@ TEST(SimSpawn, EntriesThatCannotEnterAreUsedUp) {
     EXPECT_EQ(e[0]["life"].num(), 2);
 }
 
-TEST(SimSpawn, PlayerStartDefaultsAndClampedColumn) {
+// The placement itself, before any tick, is pinned in-process (stage_test); here the
+// cat after its first ticks, as a player sees it.
+TEST(SimSpawn, PlayerStartDefaults) {
     struct Case {
         const char* area;
         double x, y;
     } cases[] = {
         {"{ type = 2 }", 2, 20},  // posx 2, halfway between floor 30 and ceiling 10
         {"{ type = 2, posx = 30, posy = 15 }", 30, 15},
-        {"{ type = 2, posx = -40 }", -40, 20},    // column clamped to 0 for the default y
-        {"{ type = 2, posx = 5000 }", 5000, 20},  // clamped to the last column
     };
     for (const Case& c : cases) {
         FixtureLevel f;
         WriteLevel(f, c.area);
         SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "1", "--trace", "1"});
         ASSERT_EQ(run.status, 0) << run.err;
-        Json last = run.last();
-        ASSERT_FALSE(last["player"].isNull());
+        const Json last = run.last();
         const Json& p = last["player"];
-        ASSERT_FALSE(p["x"].isNull()) << c.area;
-        ASSERT_FALSE(p["y"].isNull()) << c.area;
-        if (c.x >= 0 && c.x <= 57) {
-            EXPECT_NEAR(p["x"].num(), c.x, 0.5) << c.area;
-            EXPECT_NEAR(p["y"].num(), c.y, 0.5) << c.area;
+        ASSERT_FALSE(p.isNull()) << c.area;
+        EXPECT_NEAR(p["x"].num(), c.x, 0.5) << c.area;
+        EXPECT_NEAR(p["y"].num(), c.y, 0.5) << c.area;
+    }
+}
+
+// A start outside the walls is kept as written; the walls push the cat in, a bounce
+// that may carry it across the tunnel, and it then stays between them. A start beyond
+// any area is refused with a log line and the default start is used.
+TEST(SimSpawn, PlayerStartOutsideTheWalls) {
+    for (const char* posx : {"-40", "5000", "-1e6", "1e30", "-1e38"}) {
+        FixtureLevel f;
+        WriteLevel(f, std::string("{ type = 2, posx = ") + posx + " }");
+        SimRun run = RunSim({"--root", f.root(), "--level", "1", "--ticks", "100", "--trace", "10"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const Json& line : run.all()) {
+            const Json& p = line["player"];
+            ASSERT_FALSE(p.isNull()) << posx;
+            ASSERT_FALSE(p["x"].isNull()) << posx << " at tick " << line["tick"].num();
+            if (line["tick"].num() < 50) continue;
+            EXPECT_GE(p["x"].num(), 0) << posx << " at tick " << line["tick"].num();
+            EXPECT_LE(p["x"].num(), 58) << posx << " at tick " << line["tick"].num();
         }
+        std::string log;
+        zubtest::ReadBytes(f.path("log.txt"), log);
+        const bool refused = std::string(posx).find("e3") != std::string::npos;
+        EXPECT_EQ(log.find("Area: data\\levels\\1\\1.area") != std::string::npos, refused) << posx << ": " << log;
     }
 }
 

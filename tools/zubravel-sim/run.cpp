@@ -15,7 +15,6 @@
 #include "language/language.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"
-#include "shell/render.h"
 #include "shell/video.h"
 #include "stage/stage.h"
 
@@ -122,19 +121,22 @@ void CloseSession(const SimOptions& options) {
     }
 }
 
-// One tick as the main loop runs it: the sample, then the frame function's stage branch.
+// UpdateStage timed on its own, so that update_us is the simulation's cost without the drawing.
+Timer* g_updateTimer = nullptr;
+void TimedUpdateStage() {
+    const auto t0 = std::chrono::steady_clock::now();
+    UpdateStage();
+    g_updateTimer->totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One tick as the main loop runs it: the sample, then the game's own stage branch of the frame function.
 void RunTick(const SimOptions& options, int tick, const InputLine& in, Timer& update, Timer& frame) {
     using Clock = std::chrono::steady_clock;
     PushMouseSample(in.x, in.y, in.buttons);
-    auto t0 = Clock::now();
+    g_updateTimer = &update;
     if (options.render) {
-        InPixelSpace([&] {
-            RenderClear(0.2f, 0.2f, 0.2f);
-            auto u0 = Clock::now();
-            UpdateStage();
-            update.totalUs += std::chrono::duration<double, std::micro>(Clock::now() - u0).count();
-            DrawStage();
-        });
+        auto t0 = Clock::now();
+        InPixelSpace([&] { StageFrame(true, TimedUpdateStage); });
         for (const ShotRequest& shot : options.shots)
             if (shot.tick == tick && !WriteFramePng(shot.file))
                 std::fprintf(stderr, "zubravel-sim: cannot write %s\n", shot.file.c_str());
@@ -143,11 +145,9 @@ void RunTick(const SimOptions& options, int tick, const InputLine& in, Timer& up
         frame.totalUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
         ++frame.count;
     } else {
-        UpdateStage();
-        update.totalUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        StageFrame(false, TimedUpdateStage);
     }
     ++update.count;
-    FinishStageTick();
 }
 
 // Plays one level from StartLevel for up to options.ticks ticks and prints its
