@@ -32,11 +32,14 @@ std::string FontFile() {
 
 using Rgba = std::array<int, 4>;
 
+// The picture as the window shows it, w x h pixels.
 struct Frame {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 480 * 4);
-    // Screen coordinates: origin top-left, y down.
+    int w = 640, h = 480;
+    std::vector<uint8_t> pixels;
+    // Logical screen coordinates (origin top-left, y down), through the picture's scale.
     Rgba At(int x, int y) const {
-        const uint8_t* p = &pixels[static_cast<size_t>(((479 - y) * 640 + x) * 4)];
+        const int px = x * w / 640, py = y * h / 480;
+        const uint8_t* p = &pixels[static_cast<size_t>(((h - 1 - py) * w + px) * 4)];
         return {p[0], p[1], p[2], p[3]};
     }
     bool Inked(int x, int y) const { return At(x, y)[0] > 96; }
@@ -45,8 +48,13 @@ struct Frame {
 Frame ReadFrame() {
     Frame f;
     glFinish();
+    GLint picture[4];  // the viewport is the picture's rectangle in the window
+    glGetIntegerv(GL_VIEWPORT, picture);
+    f.w = picture[2];
+    f.h = picture[3];
+    f.pixels.resize(static_cast<size_t>(f.w) * f.h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, f.pixels.data());
+    glReadPixels(picture[0], picture[1], f.w, f.h, GL_RGBA, GL_UNSIGNED_BYTE, f.pixels.data());
     return f;
 }
 
@@ -100,7 +108,7 @@ float TextWidth(GlyphFont& font, std::u16string_view text) {
     float w = 0;
     for (char16_t c : text) {
         const GlyphRecord g = GetGlyph(font, c);
-        w += font.drawHeight / static_cast<float>(font.fontHeight) * static_cast<float>(g.right - g.left);
+        w += font.drawHeight / static_cast<float>(font.fontHeight) * static_cast<float>(g.width);
     }
     return w;
 }
@@ -367,13 +375,11 @@ TEST_F(GlWindow, GlyphsFillPagesRowByRowAndRenderOnce) {
     BeginFrame();
     DrawText(2, 2, font, many, 320, 240);
     DrawText(2, 2, font, many, 320, 240);
-    EXPECT_EQ(font.glyphs.size(), glyphs + 1);  // the space measured for valign
-    const int spacePenX = font.penX;
     DrawText(1, 1, font, many, 320, 240);
-    EXPECT_EQ(font.penX, spacePenX);
+    EXPECT_EQ(font.glyphs.size(), glyphs);
+    EXPECT_EQ(font.penX, penX);
     EXPECT_EQ(font.penY, penY);
     EXPECT_EQ(font.pages.size(), pages);
-    (void)penX;
     ReleaseFont(font);
     EXPECT_TRUE(font.pages.empty());
     EXPECT_TRUE(font.glyphs.empty());
