@@ -5,13 +5,14 @@
 #include "shell/main_loop.h"
 #include "shell/video.h"
 
-// The game phase: the 640 x 480 projection, then the main loop until the window closes.
+// The game phase: the logical 640 x 480 projection, then the main loop until the window closes.
 static void RunGame() {
-    SetProjection(640, 480);
+    SetProjection(kScreenWidth, kScreenHeight);
     RunMainLoop(FrontEndFrame);
 }
 
 int main() {
-    InstallGfxVideoHooks();  // font and textures follow the window's GL context
-    return RunEntry({InitVideo, RunGame, ShutdownVideo});
+    InstallGfxVideoHooks();        // font and textures follow the window's GL context and scale
+    InstallLevelPictureLoading();  // a level's pictures load as it starts
+    return RunEntry({OpenGameWindow, RunGame, CloseGameWindow});
 }

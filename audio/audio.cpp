@@ -95,6 +95,17 @@ void PlayMusic(std::string_view fileName, int loops) {
     Mix_PlayMusic(tune.music, loops);
 }
 
+void PauseAudio(bool paused) {
+    if (!SoundAvailable) return;
+    if (paused) {
+        Mix_PauseMusic();
+        Mix_Pause(-1);
+    } else {
+        Mix_ResumeMusic();
+        Mix_Resume(-1);
+    }
+}
+
 void ReleaseMusic() {
     if (!SoundAvailable) return;
     for (auto& entry : Music()) {

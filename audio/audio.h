@@ -10,6 +10,8 @@ extern bool SoundAvailable;
 void PlaySound(std::string_view fileName);
 // Replaces the playing music; loops -1 repeats for ever, 1 plays once.
 void PlayMusic(std::string_view fileName, int loops);
+// Holds the music and every playing sound where they are (true), or lets them go on.
+void PauseAudio(bool paused);
 // Free every cached music / sample and empty the cache (before the mixer closes).
 void ReleaseMusic();
 void ReleaseSounds();

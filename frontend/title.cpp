@@ -2,6 +2,7 @@
 #include "frontend/frontend.h"
 
 #include "audio/audio.h"
+#include "frontend/pause.h"
 #include "frontend/save.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
@@ -176,9 +177,11 @@ void TitleFrame() {
 
 void FrontEndFrame() {
     cursor_kind = CURSOR_ARROW;
-    if (!stage_active)
+    if (!stage_active) {
+        TitlePauseTick();
         TitleFrame();
-    else
-        StageFrame();
+    } else {
+        PausableStageFrame();
+    }
     ApplyCursor();
 }
