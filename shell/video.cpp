@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -140,6 +141,16 @@ Vec2 WindowToScreen(const PixelRect& picture, int x, int y) {
 void SetVideoHooks(const VideoHooks& hooks) { g_video.hooks = hooks; }
 
 void PlanWindow(const WindowPlan& plan) { g_video.plan = plan; }
+
+void PrepareVideoLibrary() {
+    // sdl12-compat (the SDL 1.2 API over SDL 2) would draw each frame into a
+    // buffer of its own and copy it to the window, to scale modes a screen
+    // lacks; the window is always asked for at its own size and the picture
+    // scaled here, so that copy only costs (about 8 ms of CPU a frame at
+    // 1280x960 under llvmpipe). It reads this as SDL starts; a player's own
+    // choice stays, and the classic library ignores it.
+    setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+}
 
 void InitVideo() {
     VideoState& v = g_video;

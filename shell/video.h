@@ -48,6 +48,8 @@ struct WindowPlan {
 };
 void PlanWindow(const WindowPlan& plan);
 
+// Options of the SDL library for the window as this file makes it; before SDL_Init.
+void PrepareVideoLibrary();
 // Reads the desktop's size (once per process, before the first mode set: after
 // it the SDL 1.2s disagree), sets the mode, caption and font, then the projection.
 void InitVideo();

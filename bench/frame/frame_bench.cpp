@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
     runDir = &dir;
     // The drawn frame needs the real window; without a display only the simulation is measured.
     // A display server that was only just started may refuse the first connection.
+    PrepareVideoLibrary();  // as the game does
     int tries = 0;
     while (SDL_Init(SDL_INIT_VIDEO) != 0 && ++tries < 5) SDL_Delay(200);
     if (tries < 5) {
