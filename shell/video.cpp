@@ -148,8 +148,12 @@ void PrepareVideoLibrary() {
     // lacks; the window is always asked for at its own size and the picture
     // scaled here, so that copy only costs (about 8 ms of CPU a frame at
     // 1280x960 under llvmpipe). It reads this as SDL starts; a player's own
-    // choice stays, and the classic library ignores it.
+    // choice stays, and the classic library ignores both. Without that copy
+    // its full screen is SDL 2's own, at the desktop's mode as asked; SDL 2
+    // would minimise that on losing the focus, which the classic library does
+    // not: the game pauses instead and stays where it is.
     setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+    setenv("SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS", "0", 0);
 }
 
 void InitVideo() {
