@@ -204,6 +204,8 @@ void SetProjection(float w, float h) {
     gluLookAt(0, 0, 1000, 0, 0, 0, 0, 1, 0);
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Lines (the minimap, the marks on it) keep the thickness they have at 1x.
+    glLineWidth(std::max(1.0f, v.scale));
 }
 
 void ToggleFullscreen() {
