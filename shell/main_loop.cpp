@@ -80,6 +80,9 @@ bool PumpEvents() {
                 RequestResize(event.resize.w, event.resize.h);
                 break;
             case SDL_KEYDOWN:
+                // A press is seen even when it was let go again before this drain
+                // (a busy machine can hold the game off for longer than a press).
+                if (event.key.keysym.sym == SDLK_ESCAPE) return false;
                 if (event.key.keysym.sym == SDLK_p || event.key.keysym.sym == SDLK_PAUSE) g_pauseKeyPending = true;
                 break;
             default:

@@ -10,7 +10,8 @@ using FrameFunction = void (*)();
 // Escape is held.
 void RunMainLoop(FrameFunction frame);
 // Drains events: resizes are kept for the next tick, P and Pause noted,
-// Alt+Enter switches the display; false means the game is to end.
+// Alt+Enter switches the display; false means the game is to end (the close
+// button, or Escape pressed since the last drain or held now).
 bool PumpEvents();
 // Whether P or Pause was pressed between the previous tick and this one.
 bool PauseKeyPressed();

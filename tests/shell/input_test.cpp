@@ -119,4 +119,17 @@ TEST(PumpEvents, EscapeOrCloseEndsTheGame) {
     SDL_Event left{};
     ASSERT_EQ(SDL_PollEvent(&left), 1);
     EXPECT_EQ(left.type, SDL_USEREVENT);
+
+    // Escape pressed and let go again between two drains (the key state shows
+    // nothing by then) ends the game too.
+    SDL_Event down{}, up{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.sym = SDLK_ESCAPE;
+    up.type = SDL_KEYUP;
+    up.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    EXPECT_FALSE(PumpEvents());
+    while (SDL_PollEvent(&left)) {}
+    EXPECT_TRUE(PumpEvents());
 }
