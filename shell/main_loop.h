@@ -21,9 +21,9 @@ bool WindowInBackground();
 // While held, the loop takes no mouse samples, so the history stands still.
 void HoldMouseHistory(bool held);
 // The render state and transform the main loop puts around every frame
-// function: depth, texturing and blending off, opaque white, the bars around
-// the picture cleared and drawing clipped to it, and z = 0 one unit per
-// logical pixel with the origin top-left. Tools and tests that draw a frame
+// function: depth, texturing and blending off, opaque white, drawing clipped
+// to the picture (the bars around it black at the end), and z = 0 one unit
+// per logical pixel with the origin top-left. Tools and tests that draw a frame
 // without the loop use the same pair; End pops the transform and flushes.
 void BeginPixelFrame();
 void EndPixelFrame();

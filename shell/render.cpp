@@ -29,7 +29,13 @@ void RenderClear(float r, float g, float b) {
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
     glClearColor(r, g, b, 1.0f);
+    // The whole window, bars too (the frame's end paints them black again):
+    // llvmpipe clears a whole buffer at once, but draws a scissored clear
+    // pixel by pixel, which cost some 5 ms a frame with bars at 1920x1080.
+    const bool clipped = glIsEnabled(GL_SCISSOR_TEST);
+    if (clipped) glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (clipped) glEnable(GL_SCISSOR_TEST);
 }
 
 void RenderColor(float r, float g, float b, float a) { glColor4f(r, g, b, a); }

@@ -247,11 +247,16 @@ void ApplyWindowChanges() {
 void BeginPictureClip() {
     if (!g_video.ready) return;
     g_video.inFrame = true;
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void EndPictureClip() {
+    if (!g_video.ready) return;
+    g_video.inFrame = false;
     const PixelRect& p = g_video.picture;
     const int W = g_video.current.w, H = g_video.current.h;
-    glEnable(GL_SCISSOR_TEST);
     if (p.x > 0 || p.y > 0) {
-        // Only the bars: the frame clears its own picture in its own colour.
+        // The bars last: a frame's clear covers the whole window (see RenderClear).
         glClearColor(0, 0, 0, 1);
         auto clear = [H](int x, int y, int w, int h) {
             if (w <= 0 || h <= 0) return;
@@ -264,11 +269,6 @@ void BeginPictureClip() {
         clear(0, p.y + p.h, W, H - p.y - p.h);
         glScissor(p.x, H - p.y - p.h, p.w, p.h);
     }
-}
-
-void EndPictureClip() {
-    if (!g_video.ready) return;
-    g_video.inFrame = false;
     glDisable(GL_SCISSOR_TEST);
 }
 

@@ -68,8 +68,8 @@ void RequestResize(int w, int h);
 // A switch asked for during the last frame, else the mode set for the last
 // requested size, if any (the main loop, before each frame).
 void ApplyWindowChanges();
-// Clears the window outside the picture to black; later clears and drawing
-// stay within the picture until EndPictureClip.
+// Drawing stays within the picture from BeginPictureClip; EndPictureClip
+// clears the bars around it to black and ends that.
 void BeginPictureClip();
 void EndPictureClip();
 // Deletes the cached textures and the font ("OpenGLの破棄開始/終了").
