@@ -51,9 +51,9 @@ std::span<const CycleRow> LastBoss::cycleTable() const { return kLastBossCycle; 
 CycleTables LastBoss::tables() { return OneTable<kLastBossCycle>(); }
 
 // The eight kinds of summons, picked by a draw of SummonRandom mod 8.
-static const char* const kSummons[8] = {actor_name::Hornet, actor_name::Pot,   actor_name::HornetBoss,
-                                        actor_name::Pinoko, actor_name::Clay,  actor_name::Mask,
-                                        actor_name::Egg,    actor_name::Bubble};
+const char* const kLastBossSummons[8] = {actor_name::Hornet, actor_name::Pot,   actor_name::HornetBoss,
+                                         actor_name::Pinoko, actor_name::Clay,  actor_name::Mask,
+                                         actor_name::Egg,    actor_name::Bubble};
 
 void SummonFromBoss(LastBoss& boss) {
     // The shared generator stays untouched: summons have one of their own, which
@@ -66,6 +66,6 @@ void SummonFromBoss(LastBoss& boss) {
         const VerletPoint& j = parts[kLastBossMouthPart].joints[0];
         mouth = Vec2{j.x, j.y};
     }
-    SpawnChild(kSummons[r % 8], SIDE_ENEMY, kEnemyMask, 0.2f * boss.puppet.scale, mouth,
+    SpawnChild(kLastBossSummons[r % 8], SIDE_ENEMY, kEnemyMask, 0.2f * boss.puppet.scale, mouth,
                Vec2{0.1f * FacingSign(boss.puppet), 0.0f}, 0.2f);
 }

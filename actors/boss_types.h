@@ -29,5 +29,7 @@ protected:
 constexpr int kLastBossCrowd = 20;
 // The part the summons come out of.
 constexpr int kLastBossMouthPart = 14;
+// The eight kinds of summons, picked by a draw of SummonRandom mod 8.
+extern const char* const kLastBossSummons[8];
 // Summons one enemy (a draw of SummonRandom mod 8 picks its type) from the boss's mouth.
 void SummonFromBoss(LastBoss& boss);

@@ -52,6 +52,8 @@ std::span<const CycleRow> Bubble::cycleTable() const { return kBubbleCycle; }
 
 CycleTables Bubble::tables() { return OneTable<kBubbleCycle>(); }
 
+const char* const kSplitBubbleSheds[1] = {actor_name::Bubble};
+
 void SplitBubble::update() {
     // Sheds only while alive: counterF is the best life seen, value the next mark.
     if (life >= 0) {
@@ -60,7 +62,7 @@ void SplitBubble::update() {
             value = 0.5f * life;
         }
         if (value > life) {
-            SpawnChild(actor_name::Bubble, kind, mask, 0.5f * puppet.scale, Vec2{centerX, centerY}, Vec2{},
+            SpawnChild(kSplitBubbleSheds[0], kind, mask, 0.5f * puppet.scale, Vec2{centerX, centerY}, Vec2{},
                        0.5f * std::fmax(life, 0.0f));
             value = 0.5f * life;
         }

@@ -18,6 +18,8 @@ class SplitBubble : public Bubble {
 public:
     void update() override;
 };
+// The one kind a SplitBubble sheds.
+extern const char* const kSplitBubbleSheds[1];
 
 // Flies at the player, stinger first; gravity does not reach it while alive.
 class Hornet : public CycleEnemy {

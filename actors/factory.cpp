@@ -4,6 +4,7 @@
 #include "actors/enemy_types.h"
 #include "actors/player.h"
 #include "actors/puppet_enemy.h"
+#include "puppet/puppet.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -60,13 +61,13 @@ const ActorType kActorTypes[] = {
     {an::Bubble, MakeEnemy<Bubble>, "data\\puppets\\bubble\\0.model", "data\\puppets\\bubble\\normal.pose",
      Bubble::tables},
     {an::SplitBubble, MakeSplitBubble, "data\\puppets\\bubble\\0.model", "data\\puppets\\bubble\\normal.pose",
-     SplitBubble::tables},
+     SplitBubble::tables, kSplitBubbleSheds},
     {an::Hornet, MakeEnemy<Hornet>, "data\\puppets\\hornet\\0.model", "data\\puppets\\hornet\\normal.pose",
      Hornet::tables},
     {an::Pinoko, MakeEnemy<Pinoko>, "data\\puppets\\pinoko\\0.model", "data\\puppets\\pinoko\\normal.pose",
      Pinoko::tables},
     {an::LastBoss, MakeEnemy<LastBoss>, "data\\puppets\\lastboss\\0.model", "data\\puppets\\lastboss\\normal.pose",
-     LastBoss::tables},
+     LastBoss::tables, kLastBossSummons},
 };
 
 }  // namespace
@@ -93,6 +94,36 @@ std::vector<std::string> PoseFilesOf(const ActorType& type) {
     for (std::span<const CycleRow> table : type.tables())
         for (const CycleRow& row : table) add(row.pose);
     return poses;
+}
+
+const ActorType* FindActorType(std::string_view typeName) {
+    for (const ActorType& type : kActorTypes)
+        if (typeName == type.name) return &type;
+    return nullptr;
+}
+
+std::vector<std::string> TypesThatCanAppear(std::span<const std::string> listed) {
+    std::vector<std::string> types;
+    auto add = [&](std::string_view name) {
+        if (FindActorType(name) && std::find(types.begin(), types.end(), name) == types.end()) types.emplace_back(name);
+    };
+    for (const std::string& name : listed) add(name);
+    // Grows while it is walked: what a summons brings is added behind it.
+    for (size_t i = 0; i < types.size(); ++i)
+        for (const char* brought : FindActorType(types[i])->brings) add(brought);
+    return types;
+}
+
+std::vector<std::string> PicturesOf(const ActorType& type) {
+    std::vector<std::string> pictures;
+    if (!type.model) return pictures;
+    Puppet puppet;
+    loadModel(puppet, type.model);
+    for (const PuppetPart& part : puppet.parts)
+        if (!part.texturePath.empty() &&
+            std::find(pictures.begin(), pictures.end(), part.texturePath) == pictures.end())
+            pictures.push_back(part.texturePath);
+    return pictures;
 }
 
 Actor* EnterLevel(Actor* actor, const Arrival& how) {

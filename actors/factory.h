@@ -42,17 +42,27 @@ using EnemyConstructor = PuppetEnemy* (*)(const ActorType& type);
 // One entry of the factory table (actors/factory.cpp); the player's entry has
 // no constructor and no files. It is also the manifest of what the type loads.
 struct ActorType {
-    const char* name;            // type name as area files write it
-    EnemyConstructor construct;  // nullptr only for the player
-    const char* model;           // model file; its folder holds the parts and poses
-    const char* firstPose;       // first pose file
-    CycleTables (*tables)();     // the behaviour's cycle tables, whose rows load the other poses
+    const char* name;                          // type name as area files write it
+    EnemyConstructor construct;                // nullptr only for the player
+    const char* model;                         // model file; its folder holds the parts and poses
+    const char* firstPose;                     // first pose file
+    CycleTables (*tables)();                   // the behaviour's cycle tables, whose rows load the other poses
+    std::span<const char* const> brings = {};  // the types it can bring into the level (summons, sheds)
 };
 
 // The factory table, in the order CreateActor searches it.
 std::span<const ActorType> ActorTypes();
 // Every pose file the type can load: the first pose, then each row's pose, once each.
 std::vector<std::string> PoseFilesOf(const ActorType& type);
+// The table's entry for a type name, or nullptr.
+const ActorType* FindActorType(std::string_view typeName);
+// Every type that can appear where these are listed: the listed ones, then
+// what each can bring in, and what those bring, once each in that order;
+// names the table does not know are left out.
+std::vector<std::string> TypesThatCanAppear(std::span<const std::string> listed);
+// The picture files of a type's parts, as its model names them (the model and
+// part files are read; no OpenGL). Empty for the player, whose pictures are fixed.
+std::vector<std::string> PicturesOf(const ActorType& type);
 
 // The usual constructor: a T with its body loaded. T derives from PuppetEnemy.
 template <class T>

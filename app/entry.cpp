@@ -30,6 +30,7 @@ void GuardedPhase(void (*phase)()) {
 int RunEntry(const EntryPhases& phases) {
     std::setlocale(LC_ALL, "ja_JP.UTF-8");  // failure ignored: nothing depends on it
     SetFloatingPointMode();
+    PrepareVideoLibrary();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
         LogStream() << "SDL_Initに失敗しました。" << SDL_GetError() << "\n" << std::flush;
         return 0;

@@ -33,9 +33,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     return c;
 }
 
-// The game phase: the 640 x 480 projection, then the main loop until the window closes.
+// The game phase: the logical 640 x 480 projection, then the main loop until the window closes.
 void RunGame() {
-    SetProjection(640, 480);
+    SetProjection(kScreenWidth, kScreenHeight);
     if (!g_command.problem.empty())
         LogStream() << "Command line: " << g_command.problem << "; the game starts as usual.\n" << std::flush;
     else if (!g_command.replay.empty())
@@ -49,8 +49,9 @@ void RunGame() {
 
 int main(int argc, char** argv) {
     g_command = ParseCommandLine(argc, argv);
-    InstallGfxVideoHooks();  // font and textures follow the window's GL context
-    const int status = RunEntry({InitVideo, RunGame, ShutdownVideo});
+    InstallGfxVideoHooks();        // font and textures follow the window's GL context and scale
+    InstallLevelPictureLoading();  // a level's pictures load as it starts
+    const int status = RunEntry({OpenGameWindow, RunGame, CloseGameWindow});
     // A game phase that crashed in a level leaves that play too: the run that shows the fault.
     FinishRecordingAsQuit();
     return status;

@@ -101,6 +101,17 @@ void StopMusic() {
     if (SoundAvailable) Mix_HaltMusic();
 }
 
+void PauseAudio(bool paused) {
+    if (!SoundAvailable) return;
+    if (paused) {
+        Mix_PauseMusic();
+        Mix_Pause(-1);
+    } else {
+        Mix_ResumeMusic();
+        Mix_Resume(-1);
+    }
+}
+
 void ReleaseMusic() {
     if (!SoundAvailable) return;
     for (auto& entry : Music()) {

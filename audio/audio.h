@@ -12,6 +12,8 @@ void PlaySound(std::string_view fileName);
 void PlayMusic(std::string_view fileName, int loops);
 // Stops the music that is playing, if any.
 void StopMusic();
+// Holds the music and every playing sound where they are (true), or lets them go on.
+void PauseAudio(bool paused);
 // Free every cached music / sample and empty the cache (before the mixer closes).
 void ReleaseMusic();
 void ReleaseSounds();

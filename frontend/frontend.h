@@ -1,4 +1,4 @@
-// frontend.h -- the frame function the main loop calls every tick, and the title screen it shows.
+// frontend.h -- the frame function the main loop calls every tick, the title screen it shows, and the game's window.
 #pragma once
 #include <string>
 #include <string_view>
@@ -12,6 +12,19 @@ void FrontEndFrame();
 // UpdateStage, DrawStage (when draw is true), then FinishStageTick. A tool that
 // times the simulation alone passes its own wrapper of UpdateStage as update.
 void StageFrame(bool draw = true, void (*update)() = nullptr);
+// The stage's frame as it stands, without a tick: clear and DrawStage.
+void DrawStageFrame();
+// Over the frame: the picture dimmed and "PAUSE" in the middle.
+void DrawPauseOverlay();
+// Lets the stage hand every starting level's pictures to the texture cache,
+// so that no enemy's first appearance waits for its pictures to load.
+void InstallLevelPictureLoading();
+// The game's window as the settings file remembers it (fitted to the desktop,
+// resizable), opened through InitVideo: the game's video phase.
+void OpenGameWindow();
+// Writes the window's size and full screen into the settings when they
+// changed, then ShutdownVideo.
+void CloseGameWindow();
 // On leaving the stage (state 1000 or more): clear stage_active, keep the time
 // left in ClearTimes when it beats the stored entry and write the level's
 // replay; while a replay plays, neither.

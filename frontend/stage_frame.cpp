@@ -1,9 +1,16 @@
-// stage_frame.cpp -- the frame function's stage branch, which keeps the best time left per level and ends its replay.
+// stage_frame.cpp -- the frame function's stage branch, which keeps the best time left per level, ends its replay and loads a level's pictures as it starts.
 #include "frontend/frontend.h"
 #include "frontend/recording.h"
 #include "frontend/save.h"
+#include "gfx/texture.h"
 #include "shell/render.h"
+#include "shell/video.h"
 #include "stage/stage.h"
+
+void DrawStageFrame() {
+    RenderClear(0.2f, 0.2f, 0.2f);
+    DrawStage();
+}
 
 void StageFrame(bool draw, void (*update)()) {
     if (draw) {
@@ -17,6 +24,13 @@ void StageFrame(bool draw, void (*update)()) {
         UpdateStage();
     if (draw) DrawStage();
     FinishStageTick();
+}
+
+void InstallLevelPictureLoading() {
+    SetLevelPicturesHook([](const std::vector<std::string>& pictures) {
+        if (!VideoReady()) return;  // a windowless run draws nothing
+        for (const std::string& picture : pictures) LoadTexture(picture);
+    });
 }
 
 void FinishStageTick() {

@@ -2,6 +2,7 @@
 #include "frontend/frontend.h"
 
 #include "audio/audio.h"
+#include "frontend/pause.h"
 #include "frontend/recording.h"
 #include "frontend/save.h"
 #include "frontend/settings.h"
@@ -223,9 +224,11 @@ void TitleFrame() {
 void FrontEndFrame() {
     cursor_kind = CURSOR_ARROW;
     StartLoadedReplay();
-    if (!stage_active)
+    if (!stage_active) {
+        TitlePauseTick();
         TitleFrame();
-    else
-        StageFrame();
+    } else {
+        PausableStageFrame();
+    }
     ApplyCursor();
 }

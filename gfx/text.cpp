@@ -1,4 +1,4 @@
-// text.cpp -- glyphs rendered by FreeType into 256 x 256 pages on first use, drawn as textured quads.
+// text.cpp -- glyphs rendered by FreeType into square pages on first use, at the screen's scale, drawn as textured quads.
 #include "gfx/text.h"
 
 #include "gfx/texture.h"
@@ -10,9 +10,11 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 GlyphFont TextFont;
@@ -20,7 +22,10 @@ GlyphFont TextFont;
 struct FontFace {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    int ascender = 0;  // pixels from the top of the cell to the baseline
+    FT_Size layout = nullptr;      // the font's own size, which gives every advance
+    FT_Size raster = nullptr;      // the size glyphs are rendered at: layout itself at step 1
+    FT_Size_RequestRec request{};  // the layout's request, scaled for the raster size
+    int ascender = 0;              // raster pixels from the top of the cell to the baseline
 };
 
 namespace {
@@ -30,11 +35,24 @@ constexpr const char* kTextFaceName = "MT たれっぴ";
 constexpr int kTextCellHeight = 32;
 constexpr int kTextAverageWidth = 16;
 
+void DropRaster(FontFace* f) {
+    if (f->raster && f->raster != f->layout) FT_Done_Size(f->raster);
+    f->raster = f->layout;
+}
+
 void DestroyFace(FontFace* f) {
     if (!f) return;
-    if (f->face) FT_Done_Face(f->face);
+    if (f->face) {
+        DropRaster(f);
+        FT_Done_Face(f->face);
+    }
     if (f->library) FT_Done_FreeType(f->library);
     delete f;
+}
+
+// Pixels from the top of the cell to the baseline at the face's active size.
+int AscenderOf(FT_Face face) {
+    return static_cast<int>((FT_MulFix(face->ascender, face->size->metrics.y_scale) + 32) >> 6);
 }
 
 // The file fontconfig offers in place of the named face, for Japanese text.
@@ -89,7 +107,7 @@ FontFace* OpenFace(std::string_view fontFile, const char* faceName, int height, 
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (width > 0 && os2 && os2->xAvgCharWidth > 0 && face->max_advance_width > 0)
         requestWidth = static_cast<FT_Long>(width) * 64 * face->max_advance_width / os2->xAvgCharWidth;
-    FT_Size_RequestRec request{};
+    FT_Size_RequestRec& request = f->request;
     request.type = FT_SIZE_REQUEST_TYPE_CELL;
     request.width = requestWidth;
     request.height = static_cast<FT_Long>(height) * 64;
@@ -97,26 +115,61 @@ FontFace* OpenFace(std::string_view fontFile, const char* faceName, int height, 
         DestroyFace(f);
         return nullptr;
     }
-    f->ascender = static_cast<int>((FT_MulFix(face->ascender, face->size->metrics.y_scale) + 32) >> 6);
+    f->layout = f->raster = face->size;
+    f->ascender = AscenderOf(face);
     return f;
 }
 
-// Draws one code unit in white with its pen at (penX, penY) into the page,
-// the coverage going into the colour bytes of each pixel, and returns the
-// advance. Ink stays inside the glyph's own cell so that no glyph leaks into
-// a neighbour's rectangle.
-int RenderCodeUnit(GlyphFont& font, DibImage& page, char16_t code, int penX, int penY) {
+// Makes the raster size `step` times the layout's; false (raster = layout)
+// when the face cannot take it.
+bool SetRasterStep(FontFace* f, float step) {
+    DropRaster(f);
+    FT_Activate_Size(f->layout);
+    f->ascender = AscenderOf(f->face);
+    if (step == 1) return true;
+    FT_Size size = nullptr;
+    if (FT_New_Size(f->face, &size)) return false;
+    FT_Activate_Size(size);
+    FT_Size_RequestRec request = f->request;
+    request.width = static_cast<FT_Long>(std::lround(static_cast<double>(request.width) * step));
+    request.height = static_cast<FT_Long>(std::lround(static_cast<double>(request.height) * step));
+    if (FT_Request_Size(f->face, &request)) {
+        FT_Done_Size(size);
+        FT_Activate_Size(f->layout);
+        return false;
+    }
+    f->raster = size;
+    f->ascender = AscenderOf(f->face);
+    return true;
+}
+
+// The advance of one code unit at the font's own size, in whole pixels; 0 when it has none.
+int LayoutAdvance(const GlyphFont& font, char16_t code) {
     if (!font.face || !font.face->face) return 0;
     FT_Face face = font.face->face;
-    if (FT_Load_Char(face, code, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP)) return 0;
+    FT_Activate_Size(font.face->layout);
+    const bool loaded = !FT_Load_Char(face, code, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP);
+    FT_Activate_Size(font.face->raster);
+    if (!loaded) return 0;
+    return static_cast<int>(std::max<FT_Pos>(0, (face->glyph->advance.x + 32) >> 6));
+}
+
+// Draws one code unit in white with its pen at (penX, penY) into the page at
+// the raster size, the coverage going into the colour bytes of each pixel.
+// Ink stays inside the glyph's own cell of cellW x cellHeight so that no glyph
+// leaks into a neighbour's rectangle.
+void RenderCodeUnit(GlyphFont& font, DibImage& page, char16_t code, int penX, int penY, int cellW) {
+    if (!font.face || !font.face->face) return;
+    FT_Face face = font.face->face;
+    FT_Activate_Size(font.face->raster);
+    if (FT_Load_Char(face, code, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP)) return;
     FT_GlyphSlot slot = face->glyph;
-    const int advance = static_cast<int>(std::max<FT_Pos>(0, (slot->advance.x + 32) >> 6));
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) return advance;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) return;
     const FT_Bitmap& bm = slot->bitmap;
-    if (!bm.buffer || (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO)) return advance;
+    if (!bm.buffer || (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO)) return;
     const int clipLeft = std::max(penX, 0), clipTop = std::max(penY, 0);
-    const int clipRight = std::min(penX + advance + 1, page.w);
-    const int clipBottom = std::min(penY + font.fontHeight, page.h);
+    const int clipRight = std::min(penX + cellW, page.w);
+    const int clipBottom = std::min(penY + font.cellHeight, page.h);
     const int x0 = penX + slot->bitmap_left;
     const int y0 = penY + font.face->ascender - slot->bitmap_top;
     const unsigned char* top = bm.pitch < 0 ? bm.buffer - static_cast<ptrdiff_t>(bm.pitch) * (bm.rows - 1) : bm.buffer;
@@ -135,7 +188,21 @@ int RenderCodeUnit(GlyphFont& font, DibImage& page, char16_t code, int penX, int
             p[0] = p[1] = p[2] = v;
         }
     }
-    return advance;
+}
+
+// Sizes that follow from the font's height and step.
+void SetCellSizes(GlyphFont& font) {
+    font.pageSize = static_cast<int>(std::ceil(kGlyphPageSize * font.step));
+    font.cellHeight = std::min(static_cast<int>(std::ceil(font.fontHeight * font.step)), font.pageSize - 2);
+}
+
+// Drops every page and record; the face stays.
+void DropPages(GlyphFont& font) {
+    for (const GlyphPage& page : font.pages) glDeleteTextures(1, &page.texture);
+    font.pages.clear();
+    // Records point into the pages, so they go with them.
+    font.glyphs.clear();
+    font.penX = font.penY = font.nextX = font.nextY = font.rowTop = 0;
 }
 
 void UploadPage(const GlyphPage& page) {
@@ -152,11 +219,20 @@ void UploadPage(const GlyphPage& page) {
 
 }  // namespace
 
+float TextStepFor(float scale) {
+    float step = kTextSteps[0];
+    for (float s : kTextSteps)
+        if (s <= scale) step = s;
+    return step;
+}
+
 void CreateGlyphFont(GlyphFont& font, std::string_view fontFile, const char* faceName, int height, int width) {
     ReleaseFont(font);
     // A cell taller than a page could not hold a single row.
     font.fontHeight = std::clamp(height, 1, kGlyphPageSize - 2);
     font.face = OpenFace(fontFile, faceName, font.fontHeight, width);
+    if (font.face && !SetRasterStep(font.face, font.step)) font.step = 1;
+    SetCellSizes(font);
     AddGlyphPage(font);
 }
 
@@ -164,9 +240,21 @@ void CreateTextFont() {
     CreateGlyphFont(TextFont, RegisteredFontFile(), kTextFaceName, kTextCellHeight, kTextAverageWidth);
 }
 
+bool SetFontScale(GlyphFont& font, float scale) {
+    const float step = TextStepFor(scale);
+    if (step == font.step) return false;
+    font.step = step;
+    if (font.face && !SetRasterStep(font.face, step)) font.step = 1;
+    if (font.pages.empty() && !font.face) return true;  // not made yet: made at this step
+    DropPages(font);
+    SetCellSizes(font);
+    AddGlyphPage(font);
+    return true;
+}
+
 void AddGlyphPage(GlyphFont& font) {
     GlyphPage page;
-    Create(page.image, kGlyphPageSize, kGlyphPageSize, 32);
+    Create(page.image, font.pageSize, font.pageSize, 32);
     glGenTextures(1, &page.texture);
     font.pages.push_back(std::move(page));
 }
@@ -176,31 +264,33 @@ GlyphRecord GetGlyph(GlyphFont& font, char16_t code) {
     if (record.bottom != 0) return record;
     if (font.pages.empty()) AddGlyphPage(font);
 
-    font.nextX = font.penX + RenderCodeUnit(font, font.pages.back().image, code, font.penX, font.penY) + 1;
-    font.nextY = font.penY;
-    if (font.nextX >= kGlyphPageSize) {
-        // The glyph did not fit on this row: start a new row, or a new page
+    // The layout is the font's own size; the cell is that scaled by the step.
+    // A glyph wider than a whole row keeps what fits instead of opening pages forever.
+    const int width = std::min(LayoutAdvance(font, code) + 1, kGlyphPageSize - 1);
+    const int cellW = std::min(static_cast<int>(std::ceil(width * font.step)), font.pageSize - 1);
+    if (font.penX + cellW >= font.pageSize) {
+        // The glyph does not fit on this row: start a new row, or a new page
         // when the row after it would not fit either.
         const int oldRowTop = font.rowTop;
-        font.rowTop = oldRowTop + font.fontHeight + 1;
-        if (oldRowTop + 2 * font.fontHeight + 2 >= kGlyphPageSize) {
+        font.rowTop = oldRowTop + font.cellHeight + 1;
+        if (oldRowTop + 2 * font.cellHeight + 2 >= font.pageSize) {
             AddGlyphPage(font);
             font.rowTop = 1;
         }
         font.penX = 1;
         font.penY = font.rowTop;
-        font.nextX = font.penX + RenderCodeUnit(font, font.pages.back().image, code, font.penX, font.penY) + 1;
-        font.nextY = font.penY;
-        // A glyph wider than a whole row keeps what fits instead of opening pages forever.
-        font.nextX = std::min(font.nextX, kGlyphPageSize);
     }
-
     GlyphPage& page = font.pages.back();
+    RenderCodeUnit(font, page.image, code, font.penX, font.penY, cellW);
+    font.nextX = font.penX + cellW;
+    font.nextY = font.penY;
+
     record.page = static_cast<int>(font.pages.size()) - 1;
     record.left = font.penX;
     record.top = font.nextY;
     record.right = font.nextX;
-    record.bottom = font.nextY + font.fontHeight;
+    record.bottom = font.nextY + font.cellHeight;
+    record.width = width;
 
     // The coverage becomes every byte of the pixel, the alpha texel included.
     for (int y = record.top; y < std::min(record.bottom, page.image.h); ++y) {
@@ -221,11 +311,7 @@ void ReloadFontPages(GlyphFont& font) {
 }
 
 void ReleaseFont(GlyphFont& font) {
-    for (const GlyphPage& page : font.pages) glDeleteTextures(1, &page.texture);
-    font.pages.clear();
-    // Records point into the pages, so they go with them.
-    font.glyphs.clear();
-    font.penX = font.penY = font.nextX = font.nextY = font.rowTop = 0;
+    DropPages(font);
     DestroyFace(font.face);
     font.face = nullptr;
 }
@@ -233,25 +319,25 @@ void ReleaseFont(GlyphFont& font) {
 void DrawText(int halign, int valign, GlyphFont& font, std::u16string_view text, float x, float y) {
     text = text.substr(0, text.find(u'\0'));
     if (text.empty()) return;
+    // Sizes come from the layout, texels from the page: a step changes how
+    // sharp a line is, never where it lies or how long it is.
     const float scale = font.drawHeight / static_cast<float>(font.fontHeight);
     float dx = 0;
     if (halign == 1 || halign == 2) {
         float width = 0;
-        for (char16_t code : text) {
-            const GlyphRecord g = GetGlyph(font, code);
-            width += scale * static_cast<float>(g.right - g.left);
-        }
+        for (char16_t code : text) width += scale * static_cast<float>(GetGlyph(font, code).width);
         dx = halign == 1 ? -width : -width / 2;
     }
     float dy = 0;
     if (valign == 1 || valign == 2) {
-        const GlyphRecord space = GetGlyph(font, u' ');
-        dy = scale * static_cast<float>(space.top - space.bottom);
+        dy = -scale * static_cast<float>(font.fontHeight);
         if (valign == 2) dy /= 2;
     }
     float cx = x + dx;
     const float cy = y + dy;
-    constexpr float texel = 1.0f / kGlyphPageSize;
+    const float texel = 1.0f / static_cast<float>(font.pageSize);
+    const float h = scale * static_cast<float>(font.fontHeight);
+    const float texelsHigh = static_cast<float>(font.fontHeight) * font.step;
     int boundPage = -1;  // glyphs of one page share a binding
     for (char16_t code : text) {
         const size_t known = font.glyphs.size();
@@ -262,9 +348,11 @@ void DrawText(int halign, int valign, GlyphFont& font, std::u16string_view text,
             BindTexture(hasPage ? font.pages[static_cast<size_t>(g.page)].texture : 0);
             boundPage = g.page;
         }
-        const float w = scale * static_cast<float>(g.right - g.left);
-        const float h = scale * static_cast<float>(g.bottom - g.top);
-        const float s0 = g.left * texel, s1 = g.right * texel, t0 = g.top * texel, t1 = g.bottom * texel;
+        const float w = scale * static_cast<float>(g.width);
+        const float texelsWide =
+            std::min(static_cast<float>(g.width) * font.step, static_cast<float>(g.right - g.left));
+        const float s0 = g.left * texel, s1 = (g.left + texelsWide) * texel;
+        const float t0 = g.top * texel, t1 = (g.top + texelsHigh) * texel;
         glBegin(GL_TRIANGLE_STRIP);
         glTexCoord2f(s0, t0);
         glVertex3f(cx, cy, 0);

@@ -1,4 +1,4 @@
-// text.h -- text drawn from glyphs rendered on demand into 256 x 256 alpha texture pages.
+// text.h -- text drawn from glyphs rendered on demand into square alpha texture pages, sharp at the screen's scale.
 #pragma once
 #include <map>
 #include <string_view>
@@ -7,16 +7,23 @@
 
 struct GlyphRecord {
     int page = 0;
-    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive; bottom 0: not rendered
+    // The glyph's cell on its page in page pixels; right and bottom exclusive; bottom 0: not rendered.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    // The cell's width in the layout, in pixels of the font's own size whatever
+    // the step: lines measure and align the same at every scale.
+    int width = 0;
 };
 
 struct GlyphPage {
-    DibImage image;        // 256 x 256 at 32 bits; every byte of a glyph pixel holds its coverage
+    DibImage image;        // pageSize square at 32 bits; every byte of a glyph pixel holds its coverage
     unsigned texture = 0;  // OpenGL texture name
 };
 
 struct FontFace;  // the font service's face, private to the renderer
 
+// Glyphs are rendered at `step` times the font's size, into pages `step`
+// times as large, and drawn at the size the layout gives them: at a screen
+// scale of 2, step 2 puts one texel on each pixel.
 struct GlyphFont {
     FontFace* face = nullptr;
     std::vector<GlyphPage> pages;  // the last one is being filled
@@ -24,11 +31,19 @@ struct GlyphFont {
     int penX = 0, penY = 0;    // where the next glyph goes in the last page
     int nextX = 0, nextY = 0;  // where the last glyph ended
     int rowTop = 0;
-    int fontHeight = 32;
+    int fontHeight = 32;    // the cell's height in the layout
     float drawHeight = 32;  // on-screen height; glyphs scale by drawHeight / fontHeight
+    float step = 1;         // one of kTextSteps
+    int pageSize = 256;     // kGlyphPageSize times the step
+    int cellHeight = 32;    // the rendered cell's height: fontHeight times the step, rounded up
 };
 
 constexpr int kGlyphPageSize = 256;
+// The sizes text is rendered at, as multiples of its own: few, so that a
+// window dragged wider rebuilds the pages only now and then.
+constexpr float kTextSteps[] = {1, 1.5f, 2, 3, 4};
+// The step at or below a screen scale (window pixels per logical pixel); 1 below 1.
+float TextStepFor(float scale);
 
 // The game's one font.
 extern GlyphFont TextFont;
@@ -43,6 +58,10 @@ void CreateTextFont();
 GlyphRecord GetGlyph(GlyphFont& font, char16_t code);
 void AddGlyphPage(GlyphFont& font);
 void ReloadFontPages(GlyphFont& font);
+// Renders from now on at the step for this screen scale: when the step
+// changes, the pages and records go and glyphs are rendered again as they are
+// drawn. A font not made yet is made at that step. True when the step changed.
+bool SetFontScale(GlyphFont& font, float scale);
 // Deletes the page textures and images, the glyph records and the face.
 void ReleaseFont(GlyphFont& font);
 

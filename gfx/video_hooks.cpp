@@ -10,6 +10,10 @@ void InstallGfxVideoHooks() {
     hooks.createFont = CreateTextFont;
     hooks.reloadTextures = ReloadTextures;
     hooks.reloadFontPages = [] { ReloadFontPages(TextFont); };
+    hooks.pictureScale = [](float scale) {
+        SetTextureScale(scale);
+        SetFontScale(TextFont, scale);
+    };
     hooks.deleteTextures = DeleteTextures;
     hooks.releaseFont = [] { ReleaseFont(TextFont); };
     SetVideoHooks(hooks);

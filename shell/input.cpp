@@ -24,6 +24,8 @@ uint32_t MouseBitsFromSdlMask(uint8_t mask) {
     return bits;
 }
 
+uint32_t MouseButtonsNow() { return MouseBitsFromSdlMask(SDL_GetMouseState(nullptr, nullptr)); }
+
 void PushMouseSample(float x, float y, uint32_t buttons) {
     g_mouse.index = (g_mouse.index + 1) & 7;
     SetMouseSample(x, y, buttons);

@@ -24,3 +24,5 @@ void PushMouseSample(float x, float y, uint32_t buttons);
 void SetMouseSample(float x, float y, uint32_t buttons);
 // The ring bits of an SDL button mask: left from bit 0, right from bit 2 (middle ignored).
 uint32_t MouseBitsFromSdlMask(uint8_t mask);
+// The ring bits of the buttons held now, read from SDL past the history.
+uint32_t MouseButtonsNow();

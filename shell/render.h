@@ -34,3 +34,13 @@ void RenderPopMatrix();
 // A textured quadrilateral as one triangle strip at depth z: corners top-left,
 // top-right, bottom-left, bottom-right, with texture corners (0,0), (1,0), (0,1), (1,1).
 void RenderTexturedQuad(const Vec2 (&corners)[4], float z);
+
+// The picture of the frame drawn so far, kept in a texture to be shown again
+// pixel for pixel (a paused game shows its last frame). One at a time.
+void CaptureScreen();
+// Whether the capture still fits: the picture's size unchanged, its texture
+// alive in the current GL context.
+bool ScreenCaptureValid();
+// Covers the logical screen with the capture (nothing without one).
+void DrawScreenCapture();
+void ReleaseScreenCapture();

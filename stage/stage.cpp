@@ -4,11 +4,13 @@
 #include "actors/actor.h"
 #include "actors/contact.h"
 #include "actors/effects.h"
+#include "actors/factory.h"
 #include "audio/audio.h"
 #include "datatree/datatree.h"
 #include "language/language.h"
 #include "shell/input.h"
 #include "shell/log.h"
+#include "stage/area_keys.h"
 #include "stage/message.h"
 #include "world/assets.h"
 #include "world/terrain.h"
@@ -69,7 +71,33 @@ const bool kWorldInstalled = [] {
     return true;
 }();
 
+LevelPicturesHook g_levelPictures = nullptr;
+
+// Levels have a handful of areas; a level file that claims more has only its
+// first ones looked at ahead, so that it cannot make the start read for ever.
+constexpr int kMaxAreasLookedAhead = 64;
+
 }  // namespace
+
+void SetLevelPicturesHook(LevelPicturesHook hook) { g_levelPictures = hook; }
+
+std::vector<std::string> LevelPictures(int n, int areaCount) {
+    std::vector<std::string> pictures;
+    auto add = [&](const std::string& name) {
+        if (std::find(pictures.begin(), pictures.end(), name) == pictures.end()) pictures.push_back(name);
+    };
+    for (const char* picture : kPictures)
+        if (std::string_view(picture) != kPictureTitle) add(picture);
+    std::vector<std::string> listed;
+    for (int area = 1; area <= std::min(areaCount, kMaxAreasLookedAhead); ++area) {
+        DataHolder tree = ReadDataFile(LevelFileName(kAreaFilePattern, n, area));
+        DataValue*& enemies = memberOf(tree.slot(), "enemies");
+        for (uint32_t i = 0; i < enemies->size(); ++i) listed.push_back(ReadEnemyEntry(enemies->at(i)).name);
+    }
+    for (const std::string& type : TypesThatCanAppear(listed))
+        for (const std::string& picture : PicturesOf(*FindActorType(type))) add(picture);
+    return pictures;
+}
 
 void StartLevel(int n) {
     g_timeLimitMs = TimeLimitFromEnvironment();
@@ -95,6 +123,7 @@ void StartLevel(int n) {
     }
     stage.elapsed_ms = 0;
     stage.area_index = 0;
+    if (g_levelPictures) g_levelPictures(LevelPictures(n, stage.area_count));
     NextArea();
 }
 

@@ -63,11 +63,20 @@ extern Stage stage;
 // True while a level runs; the title screen sets it after StartLevel.
 extern bool stage_active;
 
-// Starts level n (1-based): music, level and message files, the first area.
+// Starts level n (1-based): music, level and message files, the pictures hook,
+// the first area.
 void StartLevel(int n);
 // The time limit of the running level, set by StartLevel: kStageTimeLimitMs, or a
 // shorter one that tests give through the environment (tests/support/support.h).
 int StageTimeLimitMs();
+// Every picture level n can show, for a level of areaCount areas: the fixed
+// pictures of play, then the parts of every enemy type its areas list, with
+// what those can bring in (the last boss's summons, a SplitBubble's sheds).
+std::vector<std::string> LevelPictures(int n, int areaCount);
+// Called by StartLevel with LevelPictures, so that the front end can load them
+// all before play; the stage itself never calls OpenGL. nullptr: nobody listens.
+using LevelPicturesHook = void (*)(const std::vector<std::string>& pictures);
+void SetLevelPicturesHook(LevelPicturesHook hook);
 // Enters the next area, or Complete after the last one.
 void NextArea();
 // One game tick.

@@ -1,4 +1,6 @@
-// frame_bench.cpp -- the real game's costs on its built data: a whole frame of the busiest scene, and entering each area.
+// frame_bench.cpp -- the real game's costs on its built data: a whole frame of the busiest scene, starting each level and entering each area.
+// ZUB_BENCH_WINDOW=WxH opens the game's window at that size, ZUB_BENCH_WINDOW=full in full screen;
+// without it the window is the tools' fixed 640 x 480.
 #include "actors/effects.h"
 #include "bench/fill_effects.h"
 #include "frontend/frontend.h"
@@ -117,11 +119,33 @@ void BM_BusiestFrame(benchmark::State& state) {
     state.counters["enemies"] = CountEnemies();
 }
 
-// Entering area `area` of level `level` as the game does, with nothing cached yet (the
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// Starting level `level` as the title does, with no picture cached: the level's
+// pictures loaded through the front end's hook, the first area entered, and its
+// first frame drawn. The texture counter is what the pictures then take.
+void BM_StartLevel(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    PushMouseSample(320, 240, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ReleaseStage();
+        ClearPoseCache();
+        DeleteTextures();
+        state.ResumeTiming();
+        StartLevel(level);
+        stage_active = true;
+        WholeFrame(true);
+    }
+    state.counters["texture_MiB"] = static_cast<double>(TextureBytes()) / kMiB;
+    state.counters["pictures"] = static_cast<double>(CachedTextureCount());
+}
+
+// Entering area `area` of level `level` as the game does, with no pose cached yet (the
 // first time in a process), and every enemy on its list coming in at once: bitmap,
 // area file, player, puppets and poses.
-// With drawn set, the first frame after it is part of the entry, and the pictures start
-// out unloaded too: they are read and uploaded when first drawn.
+// With drawn set, the first frame after it is part of the entry; the pictures were
+// loaded as the level started, as the game loads them.
 void BM_EnterArea(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0)), area = static_cast<int>(state.range(1));
     const bool drawn = state.range(2) != 0;
@@ -132,7 +156,6 @@ void BM_EnterArea(benchmark::State& state) {
         stage_active = true;
         stage.area_index = area - 1;
         ClearPoseCache();
-        if (drawn) DeleteTextures();
         state.ResumeTiming();
         NextArea();
         stage.max_enemy = 1000;
@@ -159,12 +182,27 @@ int main(int argc, char** argv) {
     runDir = &dir;
     // The drawn frame needs the real window; without a display only the simulation is measured.
     // A display server that was only just started may refuse the first connection.
+    PrepareVideoLibrary();  // as the game does
     int tries = 0;
     while (SDL_Init(SDL_INIT_VIDEO) != 0 && ++tries < 5) SDL_Delay(200);
     if (tries < 5) {
         InstallGfxVideoHooks();
+        InstallLevelPictureLoading();
+        const char* window = std::getenv("ZUB_BENCH_WINDOW");
+        if (window && *window) {
+            WindowPlan plan;
+            plan.fitDesktop = true;
+            plan.fullscreen = std::string(window) == "full";
+            if (std::sscanf(window, "%dx%d", &plan.size.w, &plan.size.h) != 2) plan.size = {};
+            PlanWindow(plan);
+        }
         InitVideo();
         haveWindow = VideoReady();
+        if (haveWindow) {
+            const PixelRect p = PictureRect();
+            std::fprintf(stderr, "bench_frame: picture %dx%d at %d,%d, scale %.3g%s\n", p.w, p.h, p.x, p.y,
+                         PictureScale(), IsFullscreen() ? ", full screen" : "");
+        }
     }
     benchmark::RegisterBenchmark("BM_BusiestFrame", BM_BusiestFrame)
         ->ArgName("drawn")
@@ -177,6 +215,14 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime()
             ->MeasureProcessCPUTime();  // the rasteriser's threads are part of the frame's cost
+    if (haveWindow)
+        for (int level = 1; level <= 6; ++level)
+            benchmark::RegisterBenchmark("BM_StartLevel", BM_StartLevel)
+                ->ArgName("level")
+                ->Arg(level)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime();
     for (int level = 1; level <= 6; ++level) {
         StartLevel(level);
         for (int area = 1; area <= stage.area_count; ++area)

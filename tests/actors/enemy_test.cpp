@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,36 @@ TEST_F(EnemyTest, EveryTypeNameOfTheTableAndNothingElse) {
     }
     for (const char* name : {"zeda", "mask", "", "Mask ", " Mask", "LastBoss\n", "Shot"})
         EXPECT_EQ(CreateActor(name), nullptr) << '"' << name << '"';
+}
+
+TEST(ActorTypes, WhatCanAppearFollowsSummonsAndShedsOnceEach) {
+    using Names = std::vector<std::string>;
+    const Names summons = {"Hornet", "Pot", "HornetBoss", "Pinoko", "Clay", "Mask", "Egg", "Bubble"};
+    Names boss = {"LastBoss"};
+    boss.insert(boss.end(), summons.begin(), summons.end());
+    const struct {
+        Names listed, appear;
+    } cases[] = {
+        {{}, {}},
+        {{"Mask", "Knight", "Mask"}, {"Mask", "Knight"}},
+        {{"SplitBubble"}, {"SplitBubble", "Bubble"}},
+        {{"Bubble", "SplitBubble"}, {"Bubble", "SplitBubble"}},
+        {{"LastBoss"}, boss},
+        {{"Nobody", "mask", ""}, {}},  // unknown names bring nothing
+    };
+    for (const auto& c : cases) EXPECT_EQ(TypesThatCanAppear(c.listed), c.appear) << ::testing::PrintToString(c.listed);
+}
+
+TEST_F(EnemyTest, PicturesOfATypeAreItsPartsPicturesOnceEach) {
+    f_->writeFile("data/puppets/mask/0.model", "{ parts = [ face.part, jaw.part, face.part, bare.part ] }");
+    f_->writeFile("data/puppets/mask/face.part", "{ texture = face.png }");
+    f_->writeFile("data/puppets/mask/jaw.part", "{ texture = jaw.png }");
+    f_->writeFile("data/puppets/mask/bare.part", "{ texture = face.png }");
+    EXPECT_EQ(PicturesOf(*FindActorType("Mask")),
+              (std::vector<std::string>{"data\\puppets\\mask\\face.png", "data\\puppets\\mask\\jaw.png"}));
+    EXPECT_TRUE(PicturesOf(*FindActorType("Zeda")).empty()) << "the player's pictures are fixed ones";
+    EXPECT_TRUE(PicturesOf(*FindActorType("Knight")).empty()) << "no model file, no pictures";
+    EXPECT_EQ(FindActorType("Nobody"), nullptr);
 }
 
 TEST_F(EnemyTest, CirclesFollowTheBoundsAndKeepTheirBuiltRadii) {

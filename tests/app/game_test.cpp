@@ -99,6 +99,9 @@ protected:
     std::string dir;
     pid_t pid = -1;
     int originX = 0, originY = 0;  // where the game's 640 x 480 picture sits on the screen
+    double scale = 1;              // and how many screen pixels it gives a pixel of its own
+    int ScreenX(int x) const { return originX + static_cast<int>(x * scale); }
+    int ScreenY(int y) const { return originY + static_cast<int>(y * scale); }
     int shots = 0;
     Env extraEnv;
     void* keepAlive = nullptr;
@@ -138,6 +141,7 @@ protected:
             pid = StartProgram(ZUB_BIN_DIR "/zubravel", dir, env);
             if (pid <= 0) return false;
             originX = originY = 0;
+            scale = 1;
             bool refused = false;
             // Input goes to the window only once it is mapped and drawn.
             const bool up = WaitFor(
@@ -158,8 +162,10 @@ protected:
         return false;
     }
 
-    // Holds Escape until the game has written its save and ended.
+    // Holds Escape until the game has written its save and ended. Keys go where
+    // the pointer is without a window manager: first into the window.
     bool Quit() {
+        MoveTo(320, 240);
         Retried([&] { return KeyDown(display.name, "Escape"); });
         const bool ended = WaitExit(pid, 15000);
         Retried([&] { return KeyUp(display.name, "Escape"); });
@@ -191,7 +197,7 @@ protected:
     int Count(const Shot& s, bool (*match)(Rgb), int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += match(s.At(originX + x, originY + y));
+            for (int x = x0; x < x1; ++x) n += match(s.At(ScreenX(x), ScreenY(y)));
         return n;
     }
     // Where the first difficulty entry's ink begins, -1 when it is not shown.
@@ -204,7 +210,7 @@ protected:
     int LeftmostRed(const Shot& s, int y0, int y1) {
         for (int x = 0; x < 320; ++x)
             for (int y = y0; y < y1; ++y)
-                if (Red(s.At(originX + x, originY + y))) return x;
+                if (Red(s.At(ScreenX(x), ScreenY(y)))) return x;
         return -1;
     }
 
@@ -213,12 +219,12 @@ protected:
 
     // The title's near-white background in a corner the picture and texts leave alone.
     bool TitleOnScreen(const Shot& s) {
-        const Rgb p = s.At(originX + 630, originY + 8);
+        const Rgb p = s.At(ScreenX(630), ScreenY(8));
         return p.r > 240 && p.g > 240 && p.b > 240 && EntryShown(s, 0);
     }
 
     void MoveTo(int x, int y) {
-        Retried([&] { return MouseMove(display.name, originX + x, originY + y); });
+        Retried([&] { return MouseMove(display.name, ScreenX(x), ScreenY(y)); });
     }
     void Down() {
         Retried([&] { return ButtonDown(display.name, 1); });
@@ -441,13 +447,12 @@ TEST_F(Game, DisplaySwitchTogglesOncePerClick) {
     ASSERT_TRUE(FullScreen());
     Pause(500);
     EXPECT_TRUE(FullScreen()) << "switched back without a click";
-    // In full screen the 640 x 480 picture is centred on the 1024 x 768 screen.
-    originX = (1024 - 640) / 2;
-    originY = (768 - 480) / 2;
+    // Full screen keeps the 1024 x 768 desktop and scales the 4:3 picture to fill it.
+    scale = 1024 / 640.0;
     EXPECT_TRUE(TitleOnScreen(Screen())) << "the title after the switch";
     ClickAt(100, 310, 400);
-    // Back in the window at the top-left corner, and staying there.
-    originX = originY = 0;
+    // Back in the window at the top-left corner, at its size, and staying there.
+    scale = 1;
     ASSERT_TRUE(WaitFor([&] { return TitleOnScreen(Screen()); }, 5000));
     Pause(500);
     EXPECT_TRUE(TitleOnScreen(Screen()));

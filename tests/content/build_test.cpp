@@ -24,6 +24,10 @@ std::vector<Product> Products(const std::string& dir) {
             const std::string out = fs::path(rel).stem().string() + ".png";
             products.push_back(
                 {out, {"rsvg-convert", "--format=png", "--output=" + dir + "/" + out, src + "/pictures/" + rel}});
+            const std::string doubled = fs::path(rel).stem().string() + "@2x.png";
+            products.push_back({doubled,
+                                {"rsvg-convert", "--format=png", "--zoom=2", "--output=" + dir + "/" + doubled,
+                                 src + "/pictures/" + rel}});
         }
     for (const std::string& rel : FilesBelow(src + "/sounds"))
         if (fs::path(rel).extension() == ".sh") {
@@ -65,6 +69,32 @@ TEST(ContentBuild, EverySourceRebuildsToTheSameBytes) {
         EXPECT_TRUE(built == again) << p.out << " differs between two builds";
     }
     RemoveTree(dir);
+}
+
+// Big screens load NAME@2x.png: every picture, the puppets' parts too, has one
+// of exactly twice its sides, so still powers of two.
+TEST(ContentBuild, EveryPictureHasOneOfTwiceItsSize) {
+    auto sides = [](const std::string& path) {
+        std::string b;
+        if (!ReadBytes(path, b) || b.size() < 24 || b.compare(1, 3, "PNG") != 0) return std::pair{0, 0};
+        auto be = [&](size_t i) {
+            return int(uint8_t(b[i])) << 24 | int(uint8_t(b[i + 1])) << 16 | int(uint8_t(b[i + 2])) << 8 |
+                   int(uint8_t(b[i + 3]));
+        };
+        return std::pair{be(16), be(20)};
+    };
+    int pictures = 0;
+    for (const std::string& rel : FilesBelow(DataDir())) {
+        const fs::path p(rel);
+        if (p.extension() != ".png" || p.stem().string().ends_with("@2x")) continue;
+        ++pictures;
+        const auto [w, h] = sides(DataDir() + "/" + rel);
+        const auto [w2, h2] = sides(DataDir() + "/" + (p.parent_path() / (p.stem().string() + "@2x.png")).string());
+        EXPECT_GT(w, 0) << rel;
+        EXPECT_EQ(w2, 2 * w) << rel;
+        EXPECT_EQ(h2, 2 * h) << rel;
+    }
+    EXPECT_GT(pictures, 60) << "the puppets' parts are pictures too";
 }
 
 TEST(ContentBuild, FontAndCreditsAreCopiedIn) {

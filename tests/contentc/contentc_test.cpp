@@ -174,6 +174,11 @@ TEST(ContentcCheck, FindsEachKindOfFault) {
          "data\\cat.png: sides 100 x 64 are not powers of two"},
         {"palette picture", [&](const std::string& d) { png(d + "/bl.png", 64, 64, "PNG8:"); },
          "data\\bl.png: not 24-bit RGB or 32-bit RGBA"},
+        {"odd picture size for big screens", [&](const std::string& d) { png(d + "/cat@2x.png", 200, 128, ""); },
+         "data\\cat@2x.png: sides 200 x 128 are not powers of two"},
+        {"a part's picture for big screens that is not one",
+         [](const std::string& d) { WriteBytes(d + "/puppets/mask/face@2x.png", "GIF89a"); },
+         "data\\puppets\\mask\\face@2x.png: not a PNG file"},
         {"corrupt picture body",
          [](const std::string& d) {
              std::string b;

@@ -33,11 +33,14 @@ std::string FontFile() {
 
 using Rgba = std::array<int, 4>;
 
+// The picture as the window shows it, w x h pixels.
 struct Frame {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 480 * 4);
-    // Screen coordinates: origin top-left, y down.
+    int w = 640, h = 480;
+    std::vector<uint8_t> pixels;
+    // Logical screen coordinates (origin top-left, y down), through the picture's scale.
     Rgba At(int x, int y) const {
-        const uint8_t* p = &pixels[static_cast<size_t>(((479 - y) * 640 + x) * 4)];
+        const int px = x * w / 640, py = y * h / 480;
+        const uint8_t* p = &pixels[static_cast<size_t>(((h - 1 - py) * w + px) * 4)];
         return {p[0], p[1], p[2], p[3]};
     }
     bool Inked(int x, int y) const { return At(x, y)[0] > 96; }
@@ -46,8 +49,13 @@ struct Frame {
 Frame ReadFrame() {
     Frame f;
     glFinish();
+    GLint picture[4];  // the viewport is the picture's rectangle in the window
+    glGetIntegerv(GL_VIEWPORT, picture);
+    f.w = picture[2];
+    f.h = picture[3];
+    f.pixels.resize(static_cast<size_t>(f.w) * f.h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, f.pixels.data());
+    glReadPixels(picture[0], picture[1], f.w, f.h, GL_RGBA, GL_UNSIGNED_BYTE, f.pixels.data());
     return f;
 }
 
@@ -101,7 +109,7 @@ float TextWidth(GlyphFont& font, std::u16string_view text) {
     float w = 0;
     for (char16_t c : text) {
         const GlyphRecord g = GetGlyph(font, c);
-        w += font.drawHeight / static_cast<float>(font.fontHeight) * static_cast<float>(g.right - g.left);
+        w += font.drawHeight / static_cast<float>(font.fontHeight) * static_cast<float>(g.width);
     }
     return w;
 }
@@ -368,13 +376,11 @@ TEST_F(GlWindow, GlyphsFillPagesRowByRowAndRenderOnce) {
     BeginFrame();
     DrawText(2, 2, font, many, 320, 240);
     DrawText(2, 2, font, many, 320, 240);
-    EXPECT_EQ(font.glyphs.size(), glyphs + 1);  // the space measured for valign
-    const int spacePenX = font.penX;
     DrawText(1, 1, font, many, 320, 240);
-    EXPECT_EQ(font.penX, spacePenX);
+    EXPECT_EQ(font.glyphs.size(), glyphs);
+    EXPECT_EQ(font.penX, penX);
     EXPECT_EQ(font.penY, penY);
     EXPECT_EQ(font.pages.size(), pages);
-    (void)penX;
     ReleaseFont(font);
     EXPECT_TRUE(font.pages.empty());
     EXPECT_TRUE(font.glyphs.empty());
@@ -404,6 +410,119 @@ TEST_F(GlWindow, MeasuredWidthsAreTheDrawnOnes) {
         EXPECT_TRUE(measure.HasGlyph(c)) << int(c);
     for (const char16_t c : {char16_t{0x05D0}, char16_t{0xD83D}, char16_t{0xE000}})
         EXPECT_FALSE(measure.HasGlyph(c)) << int(c);
+}
+
+TEST(TextSteps, TheStepAtOrBelowTheScale) {
+    const struct {
+        float scale, step;
+    } cases[] = {{0.5f, 1},  {1, 1},     {1.49f, 1}, {1.5f, 1.5f}, {1.6f, 1.5f}, {2, 2},
+                 {2.25f, 2}, {2.99f, 2}, {3, 3},     {4, 4},       {4.5f, 4},    {40, 4}};
+    for (const auto& c : cases) EXPECT_EQ(TextStepFor(c.scale), c.step) << c.scale;
+}
+
+// The ink of one glyph's cell on its page, in page pixels.
+Box CellInk(const GlyphFont& font, const GlyphRecord& g) {
+    Box b;
+    const DibImage& page = font.pages[static_cast<size_t>(g.page)].image;
+    for (int y = g.top; y < g.bottom; ++y)
+        for (int x = g.left; x < g.right; ++x)
+            if (page.Row(y)[4 * x] > 128) {
+                b.minX = std::min(b.minX, x - g.left);
+                b.maxX = std::max(b.maxX, x - g.left);
+                b.minY = std::min(b.minY, y - g.top);
+                b.maxY = std::max(b.maxY, y - g.top);
+            }
+    return b;
+}
+
+TEST_F(GlWindow, AStepRendersFinerGlyphsWithTheLayoutOfTheFontsOwnSize) {
+    const std::u16string text = u"字あA gj";
+    GlyphFont one;
+    CreateGlyphFont(one, FontFile(), "MT たれっぴ", 32, 16);
+    ASSERT_NE(one.face, nullptr);
+    SetTextSize(32);
+    BeginFrame();
+    one.drawHeight = 32;
+    DrawText(0, 0, one, text, 100, 200);
+    const Box lineOne = InkBox(ReadFrame());
+    for (float scale : {1.5f, 2.0f, 3.0f, 4.5f}) {
+        SCOPED_TRACE(scale);
+        const float step = TextStepFor(scale);
+        GlyphFont font;
+        CreateGlyphFont(font, FontFile(), "MT たれっぴ", 32, 16);
+        EXPECT_TRUE(SetFontScale(font, scale));
+        EXPECT_FALSE(SetFontScale(font, scale)) << "the same step again rebuilds nothing";
+        EXPECT_EQ(font.step, step);
+        EXPECT_EQ(font.pageSize, static_cast<int>(256 * step));
+        ASSERT_EQ(font.pages.size(), 1u);
+        EXPECT_EQ(font.pages[0].image.w, font.pageSize);
+        for (char16_t c : text) {
+            const GlyphRecord a = GetGlyph(one, c), b = GetGlyph(font, c);
+            EXPECT_EQ(b.width, a.width) << "the layout of the font's own size, char " << int(c);
+            EXPECT_EQ(b.bottom - b.top, static_cast<int>(std::ceil(32 * step)));
+            // Rendered, not enlarged: the ink is the step's times as large (within the
+            // rounding of both sizes' outlines to whole pixels).
+            const Box inkA = CellInk(one, a), inkB = CellInk(font, b);
+            if (inkA.empty()) continue;
+            EXPECT_NEAR(inkB.maxX - inkB.minX + 1, (inkA.maxX - inkA.minX + 1) * step, 2.0 * step) << int(c);
+            EXPECT_NEAR(inkB.maxY - inkB.minY + 1, (inkA.maxY - inkA.minY + 1) * step, 2.0 * step) << int(c);
+            EXPECT_NEAR(inkB.minY, inkA.minY * step, 2.0 * step) << "the baseline stays, char " << int(c);
+        }
+        // Drawn at the same size, the line covers what the font's own size covers.
+        BeginFrame();
+        font.drawHeight = 32;
+        DrawText(0, 0, font, text, 100, 200);
+        const Box line = InkBox(ReadFrame());
+        EXPECT_NEAR(line.minX, lineOne.minX, 1);
+        EXPECT_NEAR(line.maxX, lineOne.maxX, 1);
+        EXPECT_NEAR(line.minY, lineOne.minY, 1);
+        EXPECT_NEAR(line.maxY, lineOne.maxY, 1);
+        ReleaseFont(font);
+    }
+    ReleaseFont(one);
+}
+
+// Text magnified twice on screen: a 320 x 240 logical screen shown in the 640 x 480 window.
+TEST_F(GlWindow, TextAtTwiceTheScaleIsRenderedThereNotEnlarged) {
+    // Pixels of white text on black: fully inked against edge pixels. An enlarged
+    // glyph has edges twice as wide as a rendered one of the same size.
+    auto edgeShare = [](const Frame& f) {
+        int full = 0, edge = 0;
+        for (size_t i = 0; i < f.pixels.size(); i += 4) {
+            full += f.pixels[i] >= 224;
+            edge += f.pixels[i] > 32 && f.pixels[i] < 224;
+        }
+        return full ? static_cast<double>(edge) / full : 1e9;
+    };
+    auto drawTwice = [&](GlyphFont& font) {
+        SetProjection(320, 240);
+        glScalef(1000, 1000, 2.25f);
+        glTranslatef(-160, -120, 0);
+        glDisable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1, 1, 1, 1);
+        font.drawHeight = 32;
+        DrawText(0, 0, font, u"ゼダの旅 ABC", 10, 10);
+        DrawText(0, 0, font, u"字あいう xyz", 10, 60);
+        return ReadFrame();
+    };
+    GlyphFont enlarged, rendered;
+    CreateGlyphFont(enlarged, FontFile(), "MT たれっぴ", 32, 16);
+    CreateGlyphFont(rendered, FontFile(), "MT たれっぴ", 32, 16);
+    SetFontScale(rendered, 2);
+    const Frame blurred = drawTwice(enlarged), sharp = drawTwice(rendered);
+    EXPECT_LT(edgeShare(sharp), 0.75 * edgeShare(blurred))
+        << "edge pixels per inked pixel: " << edgeShare(sharp) << " rendered, " << edgeShare(blurred) << " enlarged";
+    // The same lines either way.
+    const Box a = InkBox(blurred), b = InkBox(sharp);
+    EXPECT_NEAR(a.minX, b.minX, 2);
+    EXPECT_NEAR(a.maxX, b.maxX, 2);
+    EXPECT_NEAR(a.maxY, b.maxY, 2);
+    ReleaseFont(enlarged);
+    ReleaseFont(rendered);
 }
 
 TEST_F(GlWindow, FontWithoutAFileFallsBackOrDrawsNothing) {

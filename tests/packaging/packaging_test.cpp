@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -334,8 +335,13 @@ protected:
     }
 
     // Starts the installed launcher from cwd, waits for the game to be up in
-    // runDir, holds Escape and waits for it to end. "" or what went wrong.
-    std::string PlayOnce(const std::string& cwd, EnvChange env, const std::string& runDir) {
+    // runDir, does what beforeQuit does, holds Escape and waits for it to end.
+    // "" or what went wrong. XDG_CONFIG_HOME is unset unless env sets it: a
+    // developer's own must not lead the game to their settings.
+    std::string PlayOnce(const std::string& cwd, EnvChange env, const std::string& runDir,
+                         const std::function<void()>& beforeQuit = {}) {
+        if (std::none_of(env.begin(), env.end(), [](auto& e) { return e.first == "XDG_CONFIG_HOME"; }))
+            env.push_back({"XDG_CONFIG_HOME", std::nullopt});
         env.insert(env.end(), {{"DISPLAY", display.name},
                                {"SDL_AUDIODRIVER", "disk"},
                                {"SDL_DISKAUDIOFILE", "/dev/null"},
@@ -349,6 +355,7 @@ protected:
         auto logHas = [&](const std::string& text) { return ReadLogUtf8(runDir).find(text) != std::string::npos; };
         if (!WaitFor([&] { return logHas("初期化完了") && !FindWindow(display.name).empty(); }, 20000))
             return "no game window with a log in " + runDir + ": " + ReadLogUtf8(runDir);
+        if (beforeQuit) beforeQuit();
         KeyDown(display.name, "Escape");  // held until the game has ended
         const bool ended = WaitExit(pid, 15000);
         KeyUp(display.name, "Escape");
@@ -410,6 +417,25 @@ TEST_F(Launched, RunsTheGameInTheDirectoryThatXdgDataHomeNames) {
             EXPECT_TRUE(fs::is_empty(xdg));
         }
     }
+    EXPECT_EQ(Snapshot(root), stageBefore) << "the game or launcher wrote under the prefix";
+}
+
+TEST_F(Launched, KeepsTheSettingsInTheFolderThatXdgConfigHomeNames) {
+    const std::string home = Temp("zubpkg_home"), xdg = Temp("zubpkg_xdg"), cwd = Temp("zubpkg_cwd");
+    const std::string config = Temp("zubpkg_config");
+    const auto stageBefore = Snapshot(root);
+    const EnvChange env = {{"HOME", home}, {"XDG_DATA_HOME", xdg}, {"XDG_CONFIG_HOME", config}};
+    // Left in full screen: a change the game remembers.
+    ASSERT_EQ(PlayOnce(cwd, env, xdg + "/zubravel",
+                       [&] {
+                           PressKey(display.name, "alt+Return", 150);
+                           WaitFor([&] { return FullScreenWindowShown(display.name); }, 5000);
+                       }),
+              "");
+    const std::string settings = ReadText(config + "/zubravel/settings");
+    EXPECT_NE(settings.find("fullscreen = 1"), std::string::npos) << "settings: " << settings;
+    EXPECT_FALSE(fs::exists(home + "/.config"));
+    EXPECT_FALSE(fs::exists(xdg + "/zubravel/settings")) << "the settings are not data";
     EXPECT_EQ(Snapshot(root), stageBefore) << "the game or launcher wrote under the prefix";
 }
 
@@ -483,6 +509,41 @@ protected:
     std::string RunDir() const { return home + "/.local/share/zubravel"; }
     fs::path Data(const std::string& rel) const { return fs::path(RunDir()) / "data" / rel; }
 };
+
+TEST_F(FakePrefix, NamesTheXdgConfigFolderForTheSettings) {
+    const fs::path prefix = MakePrefix();
+    const std::string record = Temp("zubpkg_record") + "/config";
+    { std::ofstream(prefix / kGame) << "#!/bin/sh\nprintf '%s' \"${ZUBRAVEL_CONFIG_DIR-unset}\" > \"$ZUB_RECORD\"\n"; }
+    const std::string xdg = Temp("zubpkg_config"), data = Temp("zubpkg_data");
+    struct Case {
+        const char* name;
+        EnvChange env;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"unset", {{"XDG_CONFIG_HOME", std::nullopt}}, home + "/.config/zubravel/"},
+        {"empty", {{"XDG_CONFIG_HOME", ""}}, home + "/.config/zubravel/"},
+        {"relative", {{"XDG_CONFIG_HOME", "relative/config"}}, home + "/.config/zubravel/"},
+        {"absolute", {{"XDG_CONFIG_HOME", xdg}}, xdg + "/zubravel/"},
+        // A folder the caller named is the launcher's to decide, as above.
+        {"set before",
+         {{"XDG_CONFIG_HOME", std::nullopt}, {"ZUBRAVEL_CONFIG_DIR", "/elsewhere"}},
+         home + "/.config/zubravel/"},
+        // Without an absolute HOME (the data under XDG_DATA_HOME), the game keeps them beside its log.
+        {"no home", {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", std::nullopt}, {"XDG_DATA_HOME", data}}, "unset"},
+    };
+    for (const Case& c : cases) {
+        EnvChange env = {{"HOME", home}, {"XDG_DATA_HOME", std::nullopt}, {"ZUB_RECORD", record}};
+        for (const auto& change : c.env) {
+            std::erase_if(env, [&](auto& e) { return e.first == change.first; });
+            env.push_back(change);
+        }
+        fs::remove(record);
+        std::string out;
+        ASSERT_EQ(RunTool({(prefix / kLauncher).string()}, &out, env), 0) << c.name << ": " << out;
+        EXPECT_EQ(ReadText(record), c.want) << c.name;
+    }
+}
 
 TEST_F(FakePrefix, KeepsTheLinksInStepWithTheInstalledContent) {
     const fs::path prefix = MakePrefix();

@@ -22,9 +22,6 @@ public:
 };
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new DummyVideo);
 
-int g_toggles = 0;
-void CountToggle() { ++g_toggles; }
-
 void SetKeys(bool lalt, bool ralt, bool ret, bool esc) {
     Uint8* keys = SDL_GetKeyState(nullptr);
     keys[SDLK_LALT] = lalt;
@@ -71,9 +68,8 @@ TEST(PumpEvents, LoopWithoutVideoNeverDrawsAndEscapeEnds) {
 }
 
 TEST(PumpEvents, AltReturnSwitchesOncePerPressOfTheChord) {
-    VideoHooks hooks;
-    hooks.reloadTextures = CountToggle;
-    SetVideoHooks(hooks);
+    // Without a window a switch only flips the state, which counts the switches.
+    ASSERT_FALSE(VideoReady());
     struct Step {
         bool lalt, ralt, ret;
     };
@@ -94,16 +90,17 @@ TEST(PumpEvents, AltReturnSwitchesOncePerPressOfTheChord) {
     for (const Case& c : cases) {
         SetKeys(false, false, false, false);
         PumpEvents();
-        g_toggles = 0;
+        int toggles = 0;
         for (const Step& s : c.steps) {
             SetKeys(s.lalt, s.ralt, s.ret, false);
+            const bool before = IsFullscreen();
             EXPECT_TRUE(PumpEvents()) << c.name;
+            toggles += IsFullscreen() != before;
         }
-        EXPECT_EQ(g_toggles, c.toggles) << c.name;
+        EXPECT_EQ(toggles, c.toggles) << c.name;
     }
     SetKeys(false, false, false, false);
     PumpEvents();
-    SetVideoHooks({});
 }
 
 TEST(PumpEvents, EscapeOrCloseEndsTheGame) {
@@ -122,4 +119,17 @@ TEST(PumpEvents, EscapeOrCloseEndsTheGame) {
     SDL_Event left{};
     ASSERT_EQ(SDL_PollEvent(&left), 1);
     EXPECT_EQ(left.type, SDL_USEREVENT);
+
+    // Escape pressed and let go again between two drains (the key state shows
+    // nothing by then) ends the game too.
+    SDL_Event down{}, up{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.sym = SDLK_ESCAPE;
+    up.type = SDL_KEYUP;
+    up.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    EXPECT_FALSE(PumpEvents());
+    while (SDL_PollEvent(&left)) {}
+    EXPECT_TRUE(PumpEvents());
 }

@@ -344,3 +344,40 @@ TEST_F(StageTest, TestTimeLimitFromTheEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_named;  // what the stage handed its pictures hook
+int g_calls = 0;
+
+}  // namespace
+
+TEST_F(StageTest, StartNamesEveryPictureTheLevelCanShowThroughItsHook) {
+    // One-part puppets whose picture carries the type's folder name.
+    for (const char* folder : {"lastboss", "hornet", "pot", "hornetboss", "pinoko", "clay", "mask", "egg", "bubble"}) {
+        f_->writeFile(std::string("data/puppets/") + folder + "/0.model", "{ parts = [ p.part ] }");
+        f_->writeFile(std::string("data/puppets/") + folder + "/p.part", "{ texture = p.png }");
+    }
+    f_->write("2.area",
+              "{ type = 2, posx = 10, enemies = [ { name = SplitBubble, x = 30 }, { name = Nobody, x = 40 } ] }");
+    SetLevelPicturesHook([](const std::vector<std::string>& pictures) {
+        g_named = pictures;
+        ++g_calls;
+    });
+    g_calls = 0;
+    Start("{ type = 2, posx = 10, enemies = [ { name = LastBoss, x = 50 } ] }");
+    SetLevelPicturesHook(nullptr);
+    EXPECT_EQ(g_calls, 1);
+
+    std::vector<std::string> want = {"data\\ground.png",    "data\\target.png",     "data\\mes.png",
+                                     "data\\zeda_face.png", "data\\zeda_face3.png", "data\\smoke.png",
+                                     "data\\fire.png",      "data\\ref.png",        "data\\bl.png",
+                                     "data\\cannon.png",    "data\\cat.png"};
+    // The listed types (a SplitBubble is drawn as a bubble), then the boss's summons in
+    // their order; the bubble that a SplitBubble sheds and the boss summons is there already.
+    for (const char* folder : {"lastboss", "bubble", "hornet", "pot", "hornetboss", "pinoko", "clay", "mask", "egg"})
+        want.push_back(std::string("data\\puppets\\") + folder + "\\p.png");
+    EXPECT_EQ(g_named, want);
+    EXPECT_EQ(LevelPictures(1, 2), want) << "what the hook was given is the stage's list";
+    EXPECT_EQ(LevelPictures(1, 1000000).size(), want.size()) << "a level claiming a million areas starts at once";
+}

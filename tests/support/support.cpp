@@ -51,7 +51,7 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 // Leaks inside the system libraries (X11, SDL, Mesa, fonts) are theirs, not the game's.
 const char kLibraryLeaks[] =
-    "leak:libX11\nleak:libxcb\nleak:libSDL-1.2\nleak:libSDL_mixer\nleak:libfluidsynth\n"
+    "leak:libX11\nleak:libxcb\nleak:libSDL-1.2\nleak:libSDL2\nleak:libSDL_mixer\nleak:libfluidsynth\n"
     "leak:libfontconfig\nleak:libfreetype\nleak:libGL\nleak:libGLX\nleak:libglapi\n"
     "leak:_dri.so\nleak:libLLVM\nleak:libdbus\nleak:libasound\nleak:libpulse\n";
 
@@ -64,7 +64,7 @@ extern "C" const char* __lsan_default_suppressions() { return zubtest::kLibraryL
 
 namespace zubtest {
 
-bool StartXvfb(Display& display) {
+bool StartXvfb(Display& display, const std::string& screen) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -72,8 +72,8 @@ bool StartXvfb(Display& display) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // dup2 clears close-on-exec
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
-                                     "1024x768x24", "-nolisten",  "tcp", "-noreset"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3",   "-screen", "0",
+                                     screen, "-nolisten",  "tcp", "-br",     "-noreset"};
     auto argv = Pointers(args);
     pid_t pid;
     int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
@@ -299,6 +299,45 @@ bool FullScreenWindowShown(const std::string& display) {
     }
     XCloseDisplay(dpy);
     return found;
+}
+
+WindowBox WindowGeometry(const std::string& display, const std::string& window) {
+    WindowBox box;
+    ::Display* dpy = XOpenDisplay(display.c_str());
+    if (!dpy) return box;
+    const Window w = std::strtoul(window.c_str(), nullptr, 10);
+    XWindowAttributes a;
+    Window child;
+    if (w && XGetWindowAttributes(dpy, w, &a) &&
+        XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &box.x, &box.y, &child)) {
+        box.w = a.width;
+        box.h = a.height;
+    }
+    XCloseDisplay(dpy);
+    return box;
+}
+
+void* FocusOtherWindow(const std::string& display) {
+    ::Display* dpy = XOpenDisplay(display.c_str());
+    if (!dpy) return nullptr;
+    const int screen = DefaultScreen(dpy);
+    const Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), DisplayWidth(dpy, screen) - 40,
+                                             DisplayHeight(dpy, screen) - 40, 32, 32, 0, 0, WhitePixel(dpy, screen));
+    XMapWindow(dpy, other);
+    XSync(dpy, False);
+    // Without a window manager the focus is set by hand, as a manager would on a click.
+    for (int i = 0; i < 50; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, other, &a) && a.map_state == IsViewable) break;
+        SleepMs(20);
+    }
+    XSetInputFocus(dpy, other, RevertToPointerRoot, CurrentTime);
+    XSync(dpy, False);
+    return dpy;
+}
+
+void CloseOtherWindow(void* connection) {
+    if (connection) XCloseDisplay(static_cast<::Display*>(connection));
 }
 
 bool ReadBytes(const std::string& path, std::string& bytes) {

@@ -21,8 +21,9 @@ struct Display {
     pid_t pid = -1;
     std::string name;  // ":N"
 };
-// Starts a private Xvfb (1024x768x24, -noreset: no reset races when the last client leaves) with -displayfd; false when it does not come up in 10 s.
-bool StartXvfb(Display& display);
+// Starts a private Xvfb (a screen of `screen`, black root, -noreset: no reset races when the last client leaves)
+// with -displayfd; false when it does not come up in 10 s.
+bool StartXvfb(Display& display, const std::string& screen = "1024x768x24");
 // Stops that Xvfb and reaps it.
 void StopXvfb(Display& display);
 
@@ -63,6 +64,16 @@ bool KeyUp(const std::string& display, const std::string& keys);
 bool CloseWindow(const std::string& display, const std::string& window);
 // True when a viewable top-level window covers the whole 1024x768 screen (the game in full screen).
 bool FullScreenWindowShown(const std::string& display);
+// Where a window lies on the screen (root coordinates); w is 0 when it cannot be asked.
+struct WindowBox {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+WindowBox WindowGeometry(const std::string& display, const std::string& window);
+// Maps a small window of its own in a corner of the screen and gives it the
+// input focus, as a player turning to another program does; the window stays
+// until the returned connection is closed with CloseOtherWindow.
+void* FocusOtherWindow(const std::string& display);
+void CloseOtherWindow(void* connection);
 
 // log.txt of a run directory, decoded from CP932 to UTF-8; "" when missing.
 std::string ReadLogUtf8(const std::string& dir);

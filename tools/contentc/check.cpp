@@ -91,6 +91,13 @@ struct Checker {
     // The texture upload takes 8-bit RGB or RGBA only, at power-of-two sides.
     void Picture(const std::string& rel) {
         if (!checkedPictures.insert(rel).second) return;
+        // Big screens load NAME@2x.png where there is one: it is held to the same rules.
+        const size_t dot = rel.size() >= 4 ? rel.size() - 4 : std::string::npos;
+        if (dot != std::string::npos && rel.compare(dot, 4, ".png") == 0 && rel.find("@2x.png") == std::string::npos) {
+            const std::string doubled = rel.substr(0, dot) + "@2x.png";
+            std::error_code ec;
+            if (std::filesystem::exists(std::filesystem::symlink_status(root + doubled, ec))) Picture(doubled);
+        }
         std::string b;
         if (!Read(rel, b)) return;
         if (b.size() < 33 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || b.compare(12, 4, "IHDR") != 0) {
@@ -163,7 +170,11 @@ struct Checker {
     static std::string Quoted(const std::u16string& text) {
         constexpr size_t kShown = 40;
         const std::u16string shown = text.size() > kShown ? text.substr(0, kShown - 3) + u"..." : text;
-        return "\"" + Utf16ToUtf8(shown) + "\"";
+        // Built by appending: "\"" + string trips GCC 12's -Wrestrict false positive.
+        std::string quoted = "\"";
+        quoted += Utf16ToUtf8(shown);
+        quoted += '"';
+        return quoted;
     }
 
     // A text as the game will show it: every character must have a glyph, and it
