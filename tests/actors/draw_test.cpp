@@ -33,25 +33,11 @@ protected:
     static void SetUpTestSuite() {
         why_ = "no X display (run under xvfb-run)";
         if (!std::getenv("DISPLAY")) return;
-        // A shared X server now and then refuses one of several clients that
-        // connect at the same moment; a moment later it accepts.
-        setenv("SDL_VIDEODRIVER", "x11", 0);
-        bool up = false;
-        for (int attempt = 0; attempt < 10 && !up; ++attempt) {
-            if (attempt > 0) SDL_Delay(100);
-            up = SDL_Init(SDL_INIT_VIDEO) == 0;
-        }
-        if (!up) {
-            why_ = std::string("SDL_Init: ") + SDL_GetError();
-            return;
-        }
         home_ = std::filesystem::current_path();
         if (std::filesystem::exists(std::filesystem::path(ZUB_RUN_DIR) / "data" / "ground.png"))
             std::filesystem::current_path(ZUB_RUN_DIR);
         InstallGfxVideoHooks();
-        InitVideo();
-        window_ = SDL_GetVideoSurface() != nullptr;
-        if (!window_) why_ = std::string("no OpenGL window: ") + SDL_GetError();
+        window_ = OpenTestWindow(why_);
     }
     static void TearDownTestSuite() {
         if (window_) DeleteTextures();

@@ -30,8 +30,6 @@ const std::string kGame = ZUB_BIN_DIR "/zubravel";
 const std::string kData = ZUB_RUN_DIR "/data";
 const std::string kLastLine = "アプリケーションをシャットダウンします。";
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // A display whose last client leaves is reset; one connection held for the
 // whole test keeps it, and the game's windows, as they are.
 struct HeldDisplay {

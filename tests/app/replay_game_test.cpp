@@ -22,17 +22,6 @@ using namespace zubtest;
 
 namespace {
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// An X server that is resetting refuses connections; a refused command did nothing, so it is tried again.
-bool Retried(const std::function<bool()>& action) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        if (action()) return true;
-        Pause(100);
-    }
-    return false;
-}
-
 void WriteText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;

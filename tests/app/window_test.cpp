@@ -19,17 +19,6 @@ using namespace zubtest;
 
 namespace {
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// An X server that is resetting refuses connections; a refused command did nothing, so it is tried again.
-bool Retried(const std::function<bool()>& action) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        if (action()) return true;
-        Pause(100);
-    }
-    return false;
-}
-
 // The same binary runs on either library: the classic one it was linked with,
 // or sdl12-compat (the SDL 1.2 API over SDL 2) from its own folder.
 struct Library {

@@ -142,36 +142,11 @@ protected:
     static inline std::string runDir;
 
     static void SetUpTestSuite() {
-        const fs::path data = fs::path(ZUB_RUN_DIR) / "data";
-        if (!fs::exists(data / "levels" / "1" / "level")) {
-            why = "no built data at " + data.string() + " (build the data target)";
-            return;
-        }
-        std::string pattern = (fs::temp_directory_path() / "zub-title-XXXXXX").string();
-        if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) {
-            why = "no scratch folder";
-            return;
-        }
-        runDir = pattern;
-        fs::create_directory_symlink(data, "data");
+        runDir = EnterScratchRun(ZUB_RUN_DIR, "zub-title", why);
+        if (runDir.empty()) return;
         RegisterFontFile("data\\mt_tare_small.ttf");
         InstallGfxVideoHooks();
-        // A shared X server now and then refuses one of several clients that
-        // connect at once; a moment later it accepts.
-        setenv("SDL_VIDEODRIVER", "x11", 0);
-        for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
-            if (attempt > 0) {
-                SDL_Quit();
-                SDL_Delay(100);
-            }
-            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-                why = std::string("no video: ") + SDL_GetError();
-                continue;
-            }
-            InitVideo();
-            ready = SDL_GetVideoSurface() != nullptr;
-            if (!ready) why = std::string("no window: ") + SDL_GetError();
-        }
+        ready = OpenTestWindow(why);
     }
 
     static void TearDownTestSuite() {

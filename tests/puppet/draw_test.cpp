@@ -25,23 +25,7 @@ protected:
     static void SetUpTestSuite() {
         why_ = "no X display (run under xvfb-run)";
         if (!std::getenv("DISPLAY")) return;
-        // A shared X server now and then refuses one of several clients that
-        // connect at the same moment (SDL then falls back to a text driver);
-        // a moment later it accepts.
-        setenv("SDL_VIDEODRIVER", "x11", 0);
-        for (int attempt = 0; attempt < 10 && !window_; ++attempt) {
-            if (attempt > 0) {
-                SDL_Quit();
-                SDL_Delay(100);
-            }
-            if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-                why_ = std::string("SDL_Init: ") + SDL_GetError();
-                continue;
-            }
-            InitVideo();
-            window_ = SDL_GetVideoSurface() != nullptr;
-            if (!window_) why_ = std::string("no OpenGL window: ") + SDL_GetError();
-        }
+        window_ = OpenTestWindow(why_);
     }
     static void TearDownTestSuite() {
         if (window_) DeleteTextures();

@@ -47,8 +47,6 @@ std::vector<std::string> EnvWith(const Env& overrides) {
     return env;
 }
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // Leaks inside the system libraries (X11, SDL, Mesa, fonts) are theirs, not the game's.
 const char kLibraryLeaks[] =
     "leak:libX11\nleak:libxcb\nleak:libSDL-1.2\nleak:libSDL2\nleak:libSDL_mixer\nleak:libfluidsynth\n"
@@ -184,8 +182,18 @@ bool WaitFor(const std::function<bool()>& cond, int timeoutMs) {
     for (;;) {
         if (cond()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        SleepMs(20);
+        Pause(20);
     }
+}
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool Retried(const std::function<bool()>& action) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (action()) return true;
+        Pause(100);
+    }
+    return false;
 }
 
 int RunCommand(const std::vector<std::string>& argv, const std::string& display, std::string* out) {
@@ -246,7 +254,7 @@ bool ButtonUp(const std::string& display, int button) {
 bool ClickButton(const std::string& display, int button, int holdMs) {
     // The game samples once per 20 ms tick: a shorter press may never be seen.
     if (!ButtonDown(display, button)) return false;
-    SleepMs(std::max(holdMs, 60));
+    Pause(std::max(holdMs, 60));
     return ButtonUp(display, button);
 }
 
@@ -260,7 +268,7 @@ bool KeyUp(const std::string& display, const std::string& keys) {
 
 bool PressKey(const std::string& display, const std::string& keys, int holdMs) {
     if (RunCommand({"xdotool", "keydown", keys}, display) != 0) return false;
-    SleepMs(std::max(holdMs, 60));
+    Pause(std::max(holdMs, 60));
     return RunCommand({"xdotool", "keyup", keys}, display) == 0;
 }
 
@@ -329,7 +337,7 @@ void* FocusOtherWindow(const std::string& display) {
     for (int i = 0; i < 50; ++i) {
         XWindowAttributes a;
         if (XGetWindowAttributes(dpy, other, &a) && a.map_state == IsViewable) break;
-        SleepMs(20);
+        Pause(20);
     }
     XSetInputFocus(dpy, other, RevertToPointerRoot, CurrentTime);
     XSync(dpy, False);

@@ -42,6 +42,11 @@ bool WaitExit(pid_t pid, int timeoutMs, int* status = nullptr);
 void KillProgram(pid_t pid);
 // Polls cond every 20 ms until it holds or timeoutMs passes.
 bool WaitFor(const std::function<bool()>& cond, int timeoutMs);
+// Sleeps ms milliseconds.
+void Pause(int ms);
+// An X server that is resetting refuses connections; a refused xdotool or import
+// did nothing, so it is tried again: up to 8 times, 100 ms apart.
+bool Retried(const std::function<bool()>& action);
 
 // Runs a command (no shell) with DISPLAY set and no LD_PRELOAD, returns its exit code and its stdout in *out.
 int RunCommand(const std::vector<std::string>& argv, const std::string& display, std::string* out = nullptr);
