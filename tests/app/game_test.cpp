@@ -1,7 +1,7 @@
 // game_test.cpp -- the real game binary on a private display: the title, starting a level, clear times in the save, the display switch, the credit links.
 #include "support/support.h"
 
-#include "keepalive.h"
+#include "game_run.h"
 
 #include "gfx/text.h"
 
@@ -81,49 +81,28 @@ bool Red(Rgb p) { return p.r > 200 && p.g < 80 && p.b < 80; }
 constexpr int kRows[6] = {128, 154, 180, 206, 232, 258};
 
 // One run of the game in its own run directory on its own display.
-class Game : public ::testing::Test {
+class Game : public ::testing::Test, protected GameRun {
 protected:
-    Display display;
-    std::string dir;
-    pid_t pid = -1;
     int originX = 0, originY = 0;  // where the game's 640 x 480 picture sits on the screen
     double scale = 1;              // and how many screen pixels it gives a pixel of its own
     int ScreenX(int x) const { return originX + static_cast<int>(x * scale); }
     int ScreenY(int y) const { return originY + static_cast<int>(y * scale); }
     int shots = 0;
     Env extraEnv;
-    void* keepAlive = nullptr;
 
     void SetUp() override {
         if (!fs::exists(ZUB_BIN_DIR "/zubravel")) GTEST_SKIP() << "no game binary at " ZUB_BIN_DIR;
         if (!fs::exists(ZUB_RUN_DIR "/data/levels/1/level")) GTEST_SKIP() << "no built data (build the data target)";
-        ASSERT_TRUE(StartXvfb(display)) << "no private Xvfb";
-        Retried([&] { return (keepAlive = HoldDisplay(display.name)) != nullptr; });
-        dir = MakeRunDir(ZUB_RUN_DIR "/data");
-        ASSERT_FALSE(dir.empty());
+        ASSERT_TRUE(OpenRun()) << "no private Xvfb or run directory";
     }
 
-    void TearDown() override {
-        if (pid > 0) KillProgram(pid);
-        ReleaseDisplay(keepAlive);
-        StopXvfb(display);
-        // A failed test keeps its run directory (log, save, screenshots) to look at.
-        if (!HasFailure())
-            RemoveRunDir(dir);
-        else if (!dir.empty())
-            std::fprintf(stderr, "run directory kept: %s\n", dir.c_str());
-    }
-
-    bool LogHas(const std::string& text) { return ReadLogUtf8(dir).find(text) != std::string::npos; }
+    void TearDown() override { CloseRun(HasFailure()); }
 
     // Starts the game and waits for the first title frame. The shared X server of a
     // busy machine now and then refuses a connection; such a start is tried again.
     bool Launch() {
         for (int attempt = 0; attempt < 8; ++attempt) {
-            Env env = {{"DISPLAY", display.name},
-                       {"SDL_AUDIODRIVER", "disk"},
-                       {"SDL_DISKAUDIOFILE", "/dev/null"},
-                       {"SDL_DISKAUDIODELAY", "20"}};
+            Env env = GameEnv();
             env.insert(env.end(), extraEnv.begin(), extraEnv.end());
             // (StartProgram gives the run a settings folder of its own in dir.)
             pid = StartProgram(ZUB_BIN_DIR "/zubravel", dir, env);
@@ -154,16 +133,7 @@ protected:
     // the pointer is without a window manager: first into the window.
     bool Quit() {
         MoveTo(320, 240);
-        Retried([&] { return KeyDown(display.name, "Escape"); });
-        const bool ended = WaitExit(pid, 15000);
-        Retried([&] { return KeyUp(display.name, "Escape"); });
-        if (ended) pid = -1;
-        // In a sanitizer build the game reports memory faults and leaks on its output.
-        std::string output;
-        ReadBytes(dir + "/output.txt", output);
-        for (const char* report : {"Sanitizer", "runtime error:"})
-            if (output.find(report) != std::string::npos) ADD_FAILURE() << output;
-        return ended && LogHas("アプリケーションをシャットダウンします。");
+        return QuitGame();
     }
 
     Shot Screen() {

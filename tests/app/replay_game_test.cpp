@@ -1,7 +1,7 @@
 // replay_game_test.cpp -- the real game records the levels played and plays a replay back; the simulator ends the recorded plays as the game did.
 #include "support/support.h"
 
-#include "keepalive.h"
+#include "game_run.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -78,22 +78,15 @@ struct Rgb {
     int r, g, b;
 };
 
-class GameReplays : public ::testing::Test {
+class GameReplays : public ::testing::Test, protected GameRun {
 protected:
-    Display display;
-    std::string dir;
-    pid_t pid = -1;
-    void* keepAlive = nullptr;
     int shots = 0;
 
     void SetUp() override {
         if (!fs::exists(ZUB_BIN_DIR "/zubravel") || !fs::exists(ZUB_BIN_DIR "/zubravel-sim"))
             GTEST_SKIP() << "no game or simulator binary at " ZUB_BIN_DIR;
         if (!fs::exists(ZUB_RUN_DIR "/data/levels/1/level")) GTEST_SKIP() << "no built data (build the data target)";
-        ASSERT_TRUE(StartXvfb(display)) << "no private Xvfb";
-        Retried([&] { return (keepAlive = HoldDisplay(display.name)) != nullptr; });
-        dir = MakeRunDir(ZUB_RUN_DIR "/data");
-        ASSERT_FALSE(dir.empty());
+        ASSERT_TRUE(OpenRun()) << "no private Xvfb or run directory";
         WriteFixtureLevel(dir, 1, "", 0);
         // Enemies that spawn, act on the shared generator, and a last boss that summons.
         WriteFixtureLevel(dir, 2,
@@ -102,19 +95,8 @@ protected:
                           3);
     }
 
-    void TearDown() override {
-        if (pid > 0) KillProgram(pid);
-        ReleaseDisplay(keepAlive);
-        StopXvfb(display);
-        // A failed test keeps its run directory (log, save, replays) to look at.
-        if (!HasFailure())
-            RemoveRunDir(dir);
-        else if (!dir.empty())
-            std::fprintf(stderr, "run directory kept: %s\n", dir.c_str());
-    }
+    void TearDown() override { CloseRun(HasFailure()); }
 
-    std::string Log() { return ReadLogUtf8(dir); }
-    bool LogHas(const std::string& text) { return Log().find(text) != std::string::npos; }
     fs::path Replays() const { return fs::path(dir) / "replays"; }
 
     // A screenshot's pixel at a game position (the window sits at the screen's top-left).
@@ -149,11 +131,7 @@ protected:
             // The log of a run before would answer for this one.
             std::error_code ec;
             fs::remove(fs::path(dir) / "log.txt", ec);
-            const Env env = {{"DISPLAY", display.name},
-                             {"SDL_AUDIODRIVER", "disk"},
-                             {"SDL_DISKAUDIOFILE", "/dev/null"},
-                             {"SDL_DISKAUDIODELAY", "20"}};
-            pid = StartProgram(ZUB_BIN_DIR "/zubravel", dir, env, args);
+            pid = StartProgram(ZUB_BIN_DIR "/zubravel", dir, GameEnv(), args);
             if (pid <= 0) return false;
             bool refused = false;
             const bool up = WaitFor(
@@ -171,19 +149,8 @@ protected:
         return false;
     }
 
-    // Holds Escape and waits for the game to write its save and end.
-    bool Quit() {
-        Retried([&] { return RunCommand({"xdotool", "keydown", "Escape"}, display.name) == 0; });
-        Pause(150);
-        Retried([&] { return RunCommand({"xdotool", "keyup", "Escape"}, display.name) == 0; });
-        const bool ended = WaitExit(pid, 20000);
-        if (ended) pid = -1;
-        std::string output;
-        ReadBytes(dir + "/output.txt", output);
-        for (const char* report : {"Sanitizer", "runtime error:"})
-            if (output.find(report) != std::string::npos) ADD_FAILURE() << output;
-        return ended && LogHas("アプリケーションをシャットダウンします。");
-    }
+    // A replay's playback ends as a level does, which may take a little longer.
+    bool Quit() { return QuitGame(20000); }
 
     void ClickAt(int x, int y) {
         Retried([&] { return MouseMove(display.name, x, y); });

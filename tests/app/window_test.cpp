@@ -1,7 +1,7 @@
 // window_test.cpp -- the game on a 1920 x 1080 display under both SDL 1.2s: its window, full screen between bars, resizing, the mouse through the picture, pause and the remembered settings.
 #include "support/support.h"
 
-#include "keepalive.h"
+#include "game_run.h"
 
 #include <gtest/gtest.h>
 
@@ -62,12 +62,9 @@ struct Picture {
     int Y(double ly) const { return y + static_cast<int>(ly * scale); }
 };
 
-class Window1080 : public ::testing::TestWithParam<Library> {
+class Window1080 : public ::testing::TestWithParam<Library>, protected GameRun {
 protected:
-    Display display;
-    std::string dir, window;
-    pid_t pid = -1;
-    void* keepAlive = nullptr;
+    std::string window;
     Env extraEnv;
     int shots = 0;
 
@@ -77,24 +74,11 @@ protected:
         const std::string lib = GetParam().dir;
         if (!lib.empty() && !fs::exists(lib + "/libSDL-1.2.so.0"))
             GTEST_SKIP() << "sdl12-compat is not installed in " << lib << " (scripts/setup installs it)";
-        ASSERT_TRUE(StartXvfb(display, std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24"));
-        Retried([&] { return (keepAlive = HoldDisplay(display.name)) != nullptr; });
-        dir = MakeRunDir(ZUB_RUN_DIR "/data");
-        ASSERT_FALSE(dir.empty());
+        ASSERT_TRUE(OpenRun(std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24"));
     }
 
-    void TearDown() override {
-        if (pid > 0) KillProgram(pid);
-        ReleaseDisplay(keepAlive);
-        StopXvfb(display);
-        if (!HasFailure())
-            RemoveRunDir(dir);
-        else if (!dir.empty())
-            std::fprintf(stderr, "run directory kept: %s\n", dir.c_str());
-    }
+    void TearDown() override { CloseRun(HasFailure()); }
 
-    std::string Log() { return ReadLogUtf8(dir); }
-    bool LogHas(const std::string& text) { return Log().find(text) != std::string::npos; }
     size_t LogCount(const std::string& text) {
         const std::string log = Log();
         size_t n = 0;
@@ -106,11 +90,8 @@ protected:
     // manager nobody places a full-screen window at the screen's corner, which
     // sdl12-compat leaves where the window was: the window starts there.
     bool Launch() {
-        Env env = {{"DISPLAY", display.name},
-                   {"SDL_AUDIODRIVER", "disk"},
-                   {"SDL_DISKAUDIOFILE", "/dev/null"},
-                   {"SDL_DISKAUDIODELAY", "20"},
-                   {"SDL_VIDEO_WINDOW_POS", "0,0"}};
+        Env env = GameEnv();
+        env.push_back({"SDL_VIDEO_WINDOW_POS", "0,0"});
         if (*GetParam().dir) env.push_back({"LD_LIBRARY_PATH", GetParam().dir});
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         pid = StartProgram(ZUB_BIN_DIR "/zubravel", dir, env);
@@ -125,19 +106,10 @@ protected:
         return up;
     }
 
-    // Holds Escape and waits for the game to end, checking the sanitizers' verdict.
+    // Ends the game with Escape, the pointer in the window where keys go without a window manager.
     bool Quit() {
         Retried([&] { return MouseMove(display.name, 100, 100); });
-        Retried([&] { return RunCommand({"xdotool", "keydown", "Escape"}, display.name) == 0; });
-        Pause(150);
-        Retried([&] { return RunCommand({"xdotool", "keyup", "Escape"}, display.name) == 0; });
-        const bool ended = WaitExit(pid, 15000);
-        if (ended) pid = -1;
-        std::string output;
-        ReadBytes(dir + "/output.txt", output);
-        for (const char* report : {"Sanitizer", "runtime error:"})
-            if (output.find(report) != std::string::npos) ADD_FAILURE() << output;
-        return ended && LogHas("アプリケーションをシャットダウンします。");
+        return QuitGame();
     }
 
     WindowBox Geometry() { return WindowGeometry(display.name, window); }
