@@ -172,9 +172,7 @@ TEST(Autopilot, CommandLine) {
     // The pilot replaces a script; both at once is a usage error.
     std::ofstream(f.level.path("script")) << "1 100 100 1\n";
     SimRun both = RunSim({"--root", f.level.root(), "--level", "1", "--autopilot", "--input", f.level.path("script")});
-    EXPECT_EQ(both.status, 2);
-    EXPECT_NE(both.err.find("usage: zubravel-sim"), std::string::npos);
-    EXPECT_TRUE(both.lines.empty());
+    EXPECT_TRUE(both.RefusedAsUsage()) << both.err;
     // A tick count given on the line still bounds the run.
     SimRun short_ = RunSim({"--root", f.level.root(), "--level", "1", "--autopilot", "--ticks", "40"});
     ASSERT_EQ(short_.status, 0) << short_.err;
@@ -200,9 +198,7 @@ TEST(Autopilot, CommandLine) {
         SimRun run = RunSim(full);
         std::string shown;
         for (const auto& a : args) shown += a + " ";
-        EXPECT_EQ(run.status, 2) << shown;
-        EXPECT_NE(run.err.find("usage: zubravel-sim"), std::string::npos) << shown;
-        EXPECT_TRUE(run.lines.empty()) << shown;
+        EXPECT_TRUE(run.RefusedAsUsage()) << shown << ": " << run.err;
     }
 }
 

@@ -46,9 +46,7 @@ TEST(SimCli, UsageErrorsExitTwoWithAUsageLine) {
         SimRun run = RunSim(full);
         std::string shown;
         for (const auto& a : args) shown += a + " ";
-        EXPECT_EQ(run.status, 2) << shown;
-        EXPECT_NE(run.err.find("usage: zubravel-sim"), std::string::npos) << shown;
-        EXPECT_TRUE(run.lines.empty()) << shown;
+        EXPECT_TRUE(run.RefusedAsUsage()) << shown << ": " << run.err;
     }
 }
 

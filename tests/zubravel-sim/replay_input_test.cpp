@@ -155,10 +155,8 @@ TEST(SimReplay, BadReplaysAndMisusesExitTwoWithTheirLine) {
         if (!c.text.empty()) args.insert(args.end(), {"--input", Put(f, "bad.rep", c.text)});
         args.insert(args.end(), c.args.begin(), c.args.end());
         SimRun run = RunSim(args);
-        EXPECT_EQ(run.status, 2) << c.what;
+        EXPECT_TRUE(run.RefusedAsUsage()) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
-        EXPECT_NE(run.err.find("usage: zubravel-sim"), std::string::npos) << c.what;
-        EXPECT_TRUE(run.lines.empty()) << c.what;
     }
 }
 

@@ -51,6 +51,11 @@ struct SimRun {
     std::string err;                 // stderr
     Json last() const;               // the last line, parsed
     std::vector<Json> all() const;
+    // A command line refused as the simulator refuses a bad one: exit 2, the usage on
+    // stderr, and not one line of output.
+    bool RefusedAsUsage() const {
+        return status == 2 && err.find("usage: zubravel-sim") != std::string::npos && lines.empty();
+    }
 };
 
 // Runs the simulator with the given arguments (--root is not added).
