@@ -35,6 +35,18 @@ Env GameRun::GameEnv() const {
             {"SDL_DISKAUDIODELAY", "20"}};
 }
 
+std::vector<int32_t> ReadSave(const std::string& dir) {
+    std::string bytes;
+    if (!ReadBytes(dir + "/data/save", bytes) || bytes.size() != 24) return {};
+    std::vector<int32_t> times;
+    for (int i = 0; i < 6; ++i) {
+        uint32_t v = 0;
+        for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i * 4 + b])) << (8 * b);
+        times.push_back(static_cast<int32_t>(v));
+    }
+    return times;
+}
+
 std::string GameRun::Log() const { return ReadLogUtf8(dir); }
 
 bool GameRun::QuitGame(int timeoutMs) {

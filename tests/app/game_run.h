@@ -2,7 +2,12 @@
 #pragma once
 #include "support/support.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+// The six best times in dir's save (24 little-endian bytes), empty when it is not that.
+std::vector<int32_t> ReadSave(const std::string& dir);
 
 // Mixed into a GoogleTest fixture beside ::testing::Test (or TestWithParam), so the
 // fixture's own helpers keep using display, dir and pid as members.

@@ -35,18 +35,6 @@ void WriteSave(const std::string& dir, const std::vector<int32_t>& times) {
     WriteText(fs::path(dir) / "data" / "save", bytes);
 }
 
-std::vector<int32_t> ReadSave(const std::string& dir) {
-    std::string bytes;
-    if (!ReadBytes((fs::path(dir) / "data" / "save").string(), bytes) || bytes.size() != 24) return {};
-    std::vector<int32_t> times;
-    for (int i = 0; i < 6; ++i) {
-        uint32_t v = 0;
-        for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i * 4 + b])) << (8 * b);
-        times.push_back(static_cast<int32_t>(v));
-    }
-    return times;
-}
-
 // Level 1 replaced by one short area without enemies, the cat starting at posx;
 // one closing line after each ending.
 void WriteFixtureLevel(const std::string& dir, int posx) {

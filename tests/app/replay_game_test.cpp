@@ -33,18 +33,6 @@ std::string ReadText(const fs::path& path) {
     return s;
 }
 
-std::vector<int32_t> ReadSave(const std::string& dir) {
-    const std::string bytes = ReadText(fs::path(dir) / "data" / "save");
-    if (bytes.size() != 24) return {};
-    std::vector<int32_t> times;
-    for (int i = 0; i < 6; ++i) {
-        uint32_t v = 0;
-        for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i * 4 + b])) << (8 * b);
-        times.push_back(static_cast<int32_t>(v));
-    }
-    return times;
-}
-
 // The "# key value" lines of a replay's header.
 std::map<std::string, std::string> Header(const std::string& text) {
     std::map<std::string, std::string> keys;
