@@ -8,6 +8,7 @@
 #include "tools/contentc/translation.h"
 #include "tools/contentc/tree.h"
 
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -24,40 +25,18 @@ int Usage() {
     return 2;
 }
 
-int Tree(const std::string& source, const std::string& outPath) {
-    std::string text, out, error;
-    if (!ReadFile(source, text)) {
-        std::cerr << source << ": cannot read\n";
-        return 1;
-    }
-    if (!CompileTree(text, out, error)) {
-        std::cerr << source << ": " << error << "\n";
-        return 1;
-    }
-    error = CheckGameKeys(outPath, out);
-    if (!error.empty()) {
-        std::cerr << source << ": " << error << "\n";
-        return 1;
-    }
-    if (!WriteFileAtomic(outPath, out)) {
-        std::cerr << outPath << ": cannot write\n";
-        return 1;
-    }
-    return 0;
-}
+using Problems = std::vector<std::string>;
 
-int Text(const std::string& source, const std::string& outPath) {
-    std::string text, out, error;
+// Reads source, turns its text into the output file's bytes (or the problems it
+// has, each reported against source) and writes them atomically to outPath.
+int CompileFile(const std::string& source, const std::string& outPath,
+                const std::function<Problems(const std::string& text, std::string& out)>& compile) {
+    std::string text, out;
     if (!ReadFile(source, text)) {
         std::cerr << source << ": cannot read\n";
         return 1;
     }
-    if (!CompileText(text, out, error)) {
-        std::cerr << source << ": " << error << "\n";
-        return 1;
-    }
-    DataHolder tree = ParseDataText(out);
-    const std::vector<std::string> problems = TranslationProblems(TranslationFileKindOf(outPath), tree.slot(), false);
+    const Problems problems = compile(text, out);
     if (!problems.empty()) {
         for (const std::string& p : problems) std::cerr << source << ": " << p << "\n";
         return 1;
@@ -69,23 +48,34 @@ int Text(const std::string& source, const std::string& outPath) {
     return 0;
 }
 
+int Tree(const std::string& source, const std::string& outPath) {
+    return CompileFile(source, outPath, [&](const std::string& text, std::string& out) -> Problems {
+        std::string error;
+        if (!CompileTree(text, out, error)) return {error};
+        error = CheckGameKeys(outPath, out);
+        if (!error.empty()) return {error};
+        return {};
+    });
+}
+
+int Text(const std::string& source, const std::string& outPath) {
+    return CompileFile(source, outPath, [&](const std::string& text, std::string& out) -> Problems {
+        std::string error;
+        if (!CompileText(text, out, error)) return {error};
+        DataHolder tree = ParseDataText(out);
+        return TranslationProblems(TranslationFileKindOf(outPath), tree.slot(), false);
+    });
+}
+
 int Bitmap(const std::string& source, const std::string& outPath) {
-    std::string text, error;
-    if (!ReadFile(source, text)) {
-        std::cerr << source << ": cannot read\n";
-        return 1;
-    }
-    AreaProfile profile;
-    if (!ParseProfile(text, profile, error)) {
-        std::cerr << source << ": " << error << "\n";
-        return 1;
-    }
-    const std::vector<uint8_t> bmp = WriteAreaBmp(profile);
-    if (!WriteFileAtomic(outPath, std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()))) {
-        std::cerr << outPath << ": cannot write\n";
-        return 1;
-    }
-    return 0;
+    return CompileFile(source, outPath, [](const std::string& text, std::string& out) -> Problems {
+        std::string error;
+        AreaProfile profile;
+        if (!ParseProfile(text, profile, error)) return {error};
+        const std::vector<uint8_t> bmp = WriteAreaBmp(profile);
+        out.assign(bmp.begin(), bmp.end());
+        return {};
+    });
 }
 
 }  // namespace
