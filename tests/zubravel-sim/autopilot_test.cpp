@@ -82,6 +82,17 @@ struct Fixture {
     }
 };
 
+// The levels a run is checked on: a fixture, and the built level 1 when it is there.
+std::vector<std::pair<std::string, std::string>> BotRoots(const Fixture& fixture) {
+    std::vector<std::pair<std::string, std::string>> roots = {{"fixture", fixture.level.root()}};
+    const std::string missing = MissingForLevel(1);
+    if (missing.empty())
+        roots.emplace_back("built level 1", ZUB_RUN_DIR);
+    else
+        std::cout << "[ NOTE ] built level 1 left out: " << missing << "\n";
+    return roots;
+}
+
 std::vector<int> Flat(int width) { return std::vector<int>(width, 30); }
 
 // A floor with two hills the cat must get over, and a pit between them.
@@ -148,13 +159,7 @@ TEST(Autopilot, CompletesLevelOneWithinTheTimeLimit) {
 
 TEST(Autopilot, TwoRunsGiveTheSameLines) {
     Fixture fixture({"{ type = 0 }", "{ type = 1 }"}, {Hilly(160), Flat(90)});
-    std::vector<std::pair<std::string, std::string>> roots = {{"fixture", fixture.level.root()}};
-    const std::string missing = MissingForLevel(1);
-    if (missing.empty())
-        roots.emplace_back("built level 1", ZUB_RUN_DIR);
-    else
-        std::cout << "[ NOTE ] built level 1 left out: " << missing << "\n";
-    for (const auto& [what, root] : roots) {
+    for (const auto& [what, root] : BotRoots(fixture)) {
         std::vector<std::string> args = {"--root", root, "--level", "1", "--autopilot", "--trace", "10"};
         SimRun a = RunSim(args), b = RunSim(args);
         ASSERT_EQ(a.status, 0) << what << ": " << a.err;
@@ -249,17 +254,6 @@ struct Skill {
     bool right;   // may press the right button
 };
 const Skill kSkills[] = {{"casual", 40, 4, true}, {"novice", 25, 2, false}};
-
-// The levels a bot is checked on: a fixture, and the built level 1 when it is there.
-std::vector<std::pair<std::string, std::string>> BotRoots(const Fixture& fixture) {
-    std::vector<std::pair<std::string, std::string>> roots = {{"fixture", fixture.level.root()}};
-    const std::string missing = MissingForLevel(1);
-    if (missing.empty())
-        roots.emplace_back("built level 1", ZUB_RUN_DIR);
-    else
-        std::cout << "[ NOTE ] built level 1 left out: " << missing << "\n";
-    return roots;
-}
 
 // Bots ride the recoil too: with no enemy in the way they must reach the exit of a
 // flat tunnel and of hills with a pit, and click through the closing lines.

@@ -31,21 +31,6 @@ std::vector<std::string> LogLines(const std::string& root) {
     return lines;
 }
 
-// The built data under a fresh root, so the run's log stays out of the build.
-struct BuiltRoot {
-    fs::path root;
-    BuiltRoot() {
-        std::string pattern = (fs::temp_directory_path() / "zubsim-lang-XXXXXX").string();
-        if (mkdtemp(pattern.data())) root = pattern;
-        std::error_code ec;
-        fs::create_directory_symlink(fs::path(ZUB_RUN_DIR) / "data", root / "data", ec);
-    }
-    ~BuiltRoot() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
-
 // Entry k of an area's lines is queued k + 1 seconds into the area: after tick
 // 50 (k + 1), as the original's are. Each English line of level 1's first area
 // is seen first at its tick, at the back of the queue.
@@ -57,7 +42,7 @@ TEST(SimLanguage, LevelOneInEnglishQueuesItsLinesAtTheTicksItsTextGives) {
     DataValue*& messages = memberOf(tree.slot(), "messages");
     ASSERT_GT(messages->size(), 10u);
 
-    BuiltRoot built;
+    BuiltDataRoot built;
     SimRun run =
         RunSim({"--root", built.root.string(), "--level", "1", "--lang", "en", "--ticks", "1260", "--trace", "1"});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -171,6 +171,18 @@ FixtureLevel::~FixtureLevel() {
     fs::remove_all(root_, ec);
 }
 
+BuiltDataRoot::BuiltDataRoot() {
+    std::string tmpl = (fs::temp_directory_path() / "zubsim-built-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) root = tmpl;
+    std::error_code ec;
+    fs::create_directory_symlink(fs::path(ZUB_RUN_DIR) / "data", root / "data", ec);
+}
+
+BuiltDataRoot::~BuiltDataRoot() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
 void FixtureLevel::write(const std::string& name, const std::string& bytes) const {
     std::ofstream out(root_ + "/data/levels/" + std::to_string(level_) + "/" + name, std::ios::binary);
     out << bytes;

@@ -1,5 +1,6 @@
 // sim_support.h -- fixture levels on disk, running zubravel-sim on them and reading its JSON lines.
 #pragma once
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,6 +44,14 @@ public:
 private:
     std::string root_;
     int level_;
+};
+
+// A fresh temporary root whose data/ is the built data (a link, read only), so that
+// a run's log lands in a place of the test's own; removed with the object.
+struct BuiltDataRoot {
+    BuiltDataRoot();
+    ~BuiltDataRoot();
+    std::filesystem::path root;
 };
 
 struct SimRun {

@@ -13,21 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh run directory whose data is the built one, so the log lands in a place of our own.
-struct RunDir {
-    fs::path root;
-    RunDir() {
-        std::string tmpl = (fs::temp_directory_path() / "zubsoakXXXXXX").string();
-        if (mkdtemp(tmpl.data())) root = tmpl;
-        std::error_code ec;
-        fs::create_directory_symlink(fs::path(ZUB_RUN_DIR) / "data", root / "data", ec);
-    }
-    ~RunDir() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
-
 bool BuiltLevels(int first, int last) {
     for (int n = first; n <= last; ++n)
         if (!fs::exists(fs::path(ZUB_RUN_DIR) / "data/levels" / std::to_string(n) / "level")) return false;
@@ -47,7 +32,7 @@ std::string WithoutMeasures(std::string line) {
 
 TEST(Soak, ShortRunKeepsItsMemoryAndRepeatsItself) {
     if (!BuiltLevels(1, 2)) GTEST_SKIP() << "levels 1 and 2 are not built under " ZUB_RUN_DIR "/data";
-    RunDir dir;
+    BuiltDataRoot dir;
     const std::vector<std::string> args = {"--root", dir.root.string(), "--levels", "1-2",        "--repeat",
                                            "3",      "--ticks",         "300",      "--autopilot"};
     SimRun a = RunSim(args), b = RunSim(args);
@@ -83,7 +68,7 @@ TEST(Soak, ShortRunKeepsItsMemoryAndRepeatsItself) {
 // Slow by nature: the release run plays it (tests/zubravel-sim/CMakeLists.txt).
 TEST(Soak, EveryLevelPlaysThreeThousandTicks) {
     if (!BuiltLevels(1, 6)) GTEST_SKIP() << "levels 1 to 6 are not built under " ZUB_RUN_DIR "/data";
-    RunDir dir;
+    BuiltDataRoot dir;
     SimRun run = RunSim({"--root", dir.root.string(), "--levels", "1-6", "--ticks", "3000", "--autopilot"});
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.lines.size(), 7u) << run.err;
