@@ -42,6 +42,14 @@ std::string TinyBmp(int w, int h) {
     return b;
 }
 
+// Replaces the first `from` in the file at path with `to`.
+void ReplaceInFile(const std::string& path, const std::string& from, const std::string& to) {
+    std::string text;
+    ReadBytes(path, text);
+    text.replace(text.find(from), from.size(), to);
+    WriteBytes(path, text);
+}
+
 }  // namespace
 
 TEST(Contentc, BadSourcesAreRejectedWithTheirLine) {
@@ -227,22 +235,15 @@ TEST(ContentcCheck, FindsEachKindOfFault) {
          "data\\lang\\en\\levels\\2\\msg: line 2: gameover[0] \"Shalom \xd7\x90\" has no glyph for U+05D0 in the font"},
         {"a title entry that spills",
          [](const std::string& d) {
-             std::string strings;
-             ReadBytes(d + "/lang/en/strings", strings);
-             const std::string easy = "\"Super Easy\"";
-             strings.replace(strings.find(easy), easy.size(), "\"Super Easy, for Cats Who Have Never Played\"");
-             WriteBytes(d + "/lang/en/strings", strings);
+             ReplaceInFile(d + "/lang/en/strings", "\"Super Easy\"", "\"Super Easy, for Cats Who Have Never Played\"");
          },
          "data\\lang\\en\\strings: line 9: difficulty[0] \"Super Easy, for Cats Who Have Never P...\" is 535.5 px wide "
          "at size 24; its place on "
          "the title has 500 px"},
         {"a clear time that runs into its row's name",
          [](const std::string& d) {
-             std::string strings;
-             ReadBytes(d + "/lang/en/strings", strings);
-             const std::string clear = "\"Cleared, %d s left\"";
-             strings.replace(strings.find(clear), clear.size(), "\"Cleared this one with %d seconds left over\"");
-             WriteBytes(d + "/lang/en/strings", strings);
+             ReplaceInFile(d + "/lang/en/strings", "\"Cleared, %d s left\"",
+                           "\"Cleared this one with %d seconds left over\"");
          },
          "data\\lang\\en\\strings: clear_time \"Cleared this one with 180 seconds lef...\" ends at x 564.3, past the "
          "start of difficulty[0] \"Super Easy\" at x 472.5"},
