@@ -80,15 +80,6 @@ bool IsHex(std::string_view s, size_t minDigits, size_t maxDigits) {
            s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// Two or three lower-case letters, optionally "_" and two upper-case ones ("ja", "pt_BR").
-bool IsLanguageCodeText(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && s[i] >= 'a' && s[i] <= 'z') ++i;
-    if (i < 2 || i > 3) return false;
-    if (i == s.size()) return true;
-    return s.size() == i + 3 && s[i] == '_' && s[i + 1] >= 'A' && s[i + 1] <= 'Z' && s[i + 2] >= 'A' && s[i + 2] <= 'Z';
-}
-
 bool ParseState(std::string_view text, GeneratorStates& s) {
     bool haveRandom = false, haveTerrain = false, haveSummons = false;
     for (std::string_view field : Fields(text)) {
@@ -141,7 +132,7 @@ bool ParseHeaderValue(HeaderKey key, std::string_view value, Replay& r) {
             return true;
         case kLang:
             r.lang = value;
-            return IsLanguageCodeText(value);
+            return IsLanguageCode(value);
         case kResult:
             for (ReplayResult result : {ReplayResult::Clear, ReplayResult::GameOver, ReplayResult::Quit})
                 if (value == ReplayResultName(result)) {

@@ -22,14 +22,6 @@ std::map<std::string, CachedTexture, std::less<>> textureCache;
 // Whether pictures come from their NAME@2x.png files, where there are some.
 bool useDouble = false;
 
-// "data\\cat.png" -> "data\\cat@2x.png"; "" for a name without ".png" at its end.
-std::string DoubleName(std::string_view fileName) {
-    constexpr std::string_view kPng = ".png";
-    if (fileName.size() <= kPng.size() || fileName.substr(fileName.size() - kPng.size()) != kPng) return "";
-    std::string name(fileName.substr(0, fileName.size() - kPng.size()));
-    return name + "@2x" + std::string(kPng);
-}
-
 void SetTextureParameters(GLuint name) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -76,6 +68,13 @@ size_t UploadFile(std::string_view fileName) {
 }
 
 }  // namespace
+
+std::string DoubleName(std::string_view fileName) {
+    constexpr std::string_view kPng = ".png";
+    if (fileName.size() <= kPng.size() || fileName.substr(fileName.size() - kPng.size()) != kPng) return "";
+    std::string name(fileName.substr(0, fileName.size() - kPng.size()));
+    return name + "@2x" + std::string(kPng);
+}
 
 unsigned LoadTexture(std::string_view fileName) {
     if (auto it = textureCache.find(fileName); it != textureCache.end()) return it->second.name;

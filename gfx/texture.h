@@ -1,7 +1,12 @@
 // texture.h -- the process-wide texture cache: one OpenGL texture per picture file name, from NAME@2x.png on big screens.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+// The big screens' picture beside a picture: "data\\cat.png" -> "data\\cat@2x.png";
+// "" for a name without ".png" at its end.
+std::string DoubleName(std::string_view fileName);
 
 // The texture name cached under fileName (backslash game name, compared byte
 // for byte), loading and uploading the PNG on first use. Never fails: a file

@@ -87,8 +87,6 @@ std::string Format(const char* pattern, const std::string& code, int level, int 
     return name;
 }
 
-bool IsUtf8(std::string_view bytes) { return Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes; }
-
 // The locale's language: the value without its ".codeset" and "@modifier".
 std::string_view LocaleName(std::string_view value) { return value.substr(0, value.find_first_of(".@")); }
 

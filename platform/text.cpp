@@ -164,6 +164,8 @@ std::string Utf8ToCp932(std::string_view utf8) {
     return out;
 }
 
+bool IsUtf8(std::string_view bytes) { return Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes; }
+
 std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -13,3 +13,5 @@ std::string Utf8ToCp932(std::string_view utf8);
 // UTF-16 to UTF-8, for JSON output and tests.
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// Whether the bytes are well-formed UTF-8: they come back unchanged through UTF-16.
+bool IsUtf8(std::string_view bytes);

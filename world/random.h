@@ -24,6 +24,15 @@ struct AdditiveRandom {
     int oldest = 0;
 };
 
+// The next draw, 0 ... 2^31 - 1.
+constexpr int32_t NextAdditiveRandom(AdditiveRandom& g) {
+    // The oldest term gives way to the new one: it and the term three before the new one.
+    uint32_t& slot = g.terms[g.oldest];
+    slot += g.terms[(g.oldest + 28) % AdditiveRandom::kTerms];
+    g.oldest = (g.oldest + 1) % AdditiveRandom::kTerms;
+    return static_cast<int32_t>(slot >> 1);
+}
+
 // The generator srand(seed) would leave: 31 terms from the seed by the 16807
 // recurrence modulo 2^31 - 1, then 310 draws discarded. Seed 0 counts as 1.
 constexpr AdditiveRandom SeededAdditiveRandom(uint32_t seed) {
@@ -40,20 +49,8 @@ constexpr AdditiveRandom SeededAdditiveRandom(uint32_t seed) {
     }
     // The first three terms count again as terms 31 to 33, so the oldest is term 3.
     g.oldest = 3;
-    for (int i = 0; i < 10 * AdditiveRandom::kTerms; ++i) {
-        g.terms[g.oldest] += g.terms[(g.oldest + 28) % AdditiveRandom::kTerms];
-        g.oldest = (g.oldest + 1) % AdditiveRandom::kTerms;
-    }
+    for (int i = 0; i < 10 * AdditiveRandom::kTerms; ++i) NextAdditiveRandom(g);
     return g;
-}
-
-// The next draw, 0 ... 2^31 - 1.
-inline int32_t NextAdditiveRandom(AdditiveRandom& g) {
-    // The oldest term gives way to the new one: it and the term three before the new one.
-    uint32_t& slot = g.terms[g.oldest];
-    slot += g.terms[(g.oldest + 28) % AdditiveRandom::kTerms];
-    g.oldest = (g.oldest + 1) % AdditiveRandom::kTerms;
-    return static_cast<int32_t>(slot >> 1);
 }
 
 // The last boss's summons draw from this one alone: as an unseeded rand() at

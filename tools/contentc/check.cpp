@@ -7,6 +7,7 @@
 #include "frontend/frontend.h"
 #include "gfx/image.h"
 #include "gfx/text.h"
+#include "gfx/texture.h"
 #include "language/language.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -92,9 +93,8 @@ struct Checker {
     void Picture(const std::string& rel) {
         if (!checkedPictures.insert(rel).second) return;
         // Big screens load NAME@2x.png where there is one: it is held to the same rules.
-        const size_t dot = rel.size() >= 4 ? rel.size() - 4 : std::string::npos;
-        if (dot != std::string::npos && rel.compare(dot, 4, ".png") == 0 && rel.find("@2x.png") == std::string::npos) {
-            const std::string doubled = rel.substr(0, dot) + "@2x.png";
+        const std::string doubled = DoubleName(rel);
+        if (!doubled.empty() && rel.find("@2x.png") == std::string::npos) {
             std::error_code ec;
             if (std::filesystem::exists(std::filesystem::symlink_status(root + doubled, ec))) Picture(doubled);
         }
@@ -353,7 +353,7 @@ struct Checker {
             if (!TranslationTextPlace(kind, t.path, place)) continue;
             const std::string where = "line " + std::to_string(t.line) + ": " + t.path;
             const std::string_view text = std::string_view(t.text).substr(0, t.text.find('\0'));
-            if (Utf16ToUtf8(Utf8ToUtf16(text)) != text) {
+            if (!IsUtf8(text)) {
                 Report(rel, where + " is not UTF-8");
                 continue;
             }

@@ -195,7 +195,7 @@ bool CompileText(const std::string& utf8Source, std::string& utf8Out, std::strin
     std::istringstream lines(text);
     std::string line;
     for (int n = 1; std::getline(lines, line); ++n)
-        if (Utf16ToUtf8(Utf8ToUtf16(line)) != line || line.find('\0') != std::string::npos) {
+        if (!IsUtf8(line) || line.find('\0') != std::string::npos) {
             error = "line " + std::to_string(n) + ": not UTF-8 text";
             return false;
         }
