@@ -73,14 +73,12 @@ const ActorType kActorTypes[] = {
 }  // namespace
 
 Actor* CreateActor(std::string_view typeName) {
-    for (const ActorType& type : kActorTypes) {
-        if (typeName != type.name) continue;
-        if (!type.construct) return new PlayerCat;
-        PuppetEnemy* enemy = type.construct(type);
-        if (enemy) enemy->typeName = type.name;
-        return enemy;
-    }
-    return nullptr;
+    const ActorType* type = FindActorType(typeName);
+    if (!type) return nullptr;
+    if (!type->construct) return new PlayerCat;
+    PuppetEnemy* enemy = type->construct(*type);
+    if (enemy) enemy->typeName = type->name;
+    return enemy;
 }
 
 std::span<const ActorType> ActorTypes() { return kActorTypes; }

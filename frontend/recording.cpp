@@ -22,9 +22,6 @@ ReplaySample SampleAgo(int n, int tick) {
     return ReplaySample{tick, at.x, at.y, buttons};
 }
 
-// The input history has eight samples (shell/input.h).
-constexpr int kHistory = 8;
-
 struct Recorder {
     bool active = false;
     Replay replay;
@@ -69,10 +66,10 @@ void BeginRecording(int level) {
     r = Replay{};
     r.hasHeader = true;
     r.level = level;
-    r.lang = ReplayLanguage();
+    r.lang = CurrentLanguage();  // every replay records the language shown
     r.state = CaptureGenerators();
     r.data = LevelDataDigest(level, r.lang);
-    for (int n = kHistory - 1; n >= 0; --n) r.samples.push_back(SampleAgo(n, 0));
+    for (int n = kMouseHistory - 1; n >= 0; --n) r.samples.push_back(SampleAgo(n, 0));
     g_recorder.last = r.samples.back();
     g_recorder.active = true;
 }

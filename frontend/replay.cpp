@@ -4,6 +4,7 @@
 #include "language/language.h"
 
 #include "platform/files.h"
+#include "stage/stage.h"
 #include "world/assets.h"
 #include "world/terrain.h"
 
@@ -145,7 +146,7 @@ bool ParseHeaderValue(HeaderKey key, std::string_view value, Replay& r) {
             r.ticks = static_cast<int>(v);
             return true;
         case kTimeLeft:
-            if (!ParseInt(value, 0, 180000, v)) return false;
+            if (!ParseInt(value, 0, kStageTimeLimitMs, v)) return false;
             r.timeLeftMs = static_cast<int>(v);
             return true;
         case kData:
@@ -368,8 +369,8 @@ std::string LevelDataDigest(int level, const std::string& lang) {
     d.addFolder(levelFolder);
     for (const std::string& puppet : ListFolder(NativePath("data\\puppets"), true))
         d.addFolder("data\\puppets\\" + puppet, NotAPicture);
-    if (lang != "ja") {
-        const std::string langFolder = "data\\lang\\" + lang;
+    if (lang != kOriginalLanguage) {
+        const std::string langFolder = std::string(kLanguagesFolder) + "\\" + lang;
         d.addFile(langFolder + "\\strings");
         d.addFolder(langFolder + "\\levels\\" + std::to_string(level));
     }
@@ -377,8 +378,6 @@ std::string LevelDataDigest(int level, const std::string& lang) {
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(d.h));
     return hex;
 }
-
-std::string ReplayLanguage() { return CurrentLanguage(); }
 
 bool UseReplayLanguage(const std::string& code) {
     // Exactly the language played: a replay of pt_BR is not a replay of pt.

@@ -68,8 +68,6 @@ const char* ReplayResultName(ReplayResult result);
 // file's game name, size and bytes in name order, as 16 hexadecimal digits.
 std::string LevelDataDigest(int level, const std::string& lang);
 
-// The language the game shows, which every replay records.
-std::string ReplayLanguage();
 // Makes the game show a replay's language; false when the data has no such
 // language (data\lang\CODE for anything but the original).
 bool UseReplayLanguage(const std::string& code);

@@ -52,7 +52,7 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>* problems
         int w = 0, h = 0;
         const bool numbers =
             WholeNumber(window->find("width")->text(), w) && WholeNumber(window->find("height")->text(), h);
-        if (numbers && w >= kMinWindowSide && w <= kMaxWindowSide && h >= kMinWindowSide && h <= kMaxWindowSide) {
+        if (numbers && IsWindowSize(w, h)) {
             s.windowWidth = w;
             s.windowHeight = h;
         } else {

@@ -17,6 +17,10 @@ struct Settings {
 // Sides a remembered window may have; anything else is not a size.
 constexpr int kMinWindowSide = 160;
 constexpr int kMaxWindowSide = 16384;
+// Whether w x h is a window size the file may keep.
+constexpr bool IsWindowSize(int w, int h) {
+    return w >= kMinWindowSide && w <= kMaxWindowSide && h >= kMinWindowSide && h <= kMaxWindowSide;
+}
 // Longest settings file read; a larger one is refused whole.
 constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 

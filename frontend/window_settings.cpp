@@ -10,9 +10,7 @@ namespace {
 Settings g_opened;
 PixelSize g_openedSize;
 
-bool Rememberable(PixelSize s) {
-    return s.w >= kMinWindowSide && s.w <= kMaxWindowSide && s.h >= kMinWindowSide && s.h <= kMaxWindowSide;
-}
+bool Rememberable(PixelSize s) { return IsWindowSize(s.w, s.h); }
 
 }  // namespace
 

@@ -8,12 +8,12 @@
 namespace {
 
 struct MouseHistory {
-    MouseSample slots[8];
+    MouseSample slots[kMouseHistory];
     int index = 0;
 };
 MouseHistory g_mouse;
 
-const MouseSample& SlotAgo(int n) { return g_mouse.slots[(g_mouse.index - n) & 7]; }
+const MouseSample& SlotAgo(int n) { return g_mouse.slots[(g_mouse.index - n) & (kMouseHistory - 1)]; }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ uint32_t MouseBitsFromSdlMask(uint8_t mask) {
 uint32_t MouseButtonsNow() { return MouseBitsFromSdlMask(SDL_GetMouseState(nullptr, nullptr)); }
 
 void PushMouseSample(float x, float y, uint32_t buttons) {
-    g_mouse.index = (g_mouse.index + 1) & 7;
+    g_mouse.index = (g_mouse.index + 1) & (kMouseHistory - 1);
     SetMouseSample(x, y, buttons);
 }
 

@@ -6,12 +6,15 @@
 constexpr int MOUSE_LEFT = 0;
 constexpr int MOUSE_RIGHT = 1;
 
+// How many samples the history keeps (a power of two: the ring wraps by masking).
+constexpr int kMouseHistory = 8;
+
 struct MouseSample {
     float x = 0, y = 0;
     uint32_t buttons = 0;
 };
 
-// Position n samples ago (n taken modulo 8): n = 0 is this tick.
+// Position n samples ago (n taken modulo kMouseHistory): n = 0 is this tick.
 Vec2 MousePosAgo(int n);
 // A button bit n samples ago; bit must be below 32 (std::out_of_range otherwise).
 bool MouseButtonAgo(int bit, int n);

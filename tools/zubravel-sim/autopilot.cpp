@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace pilot;
+
 namespace {
 
 // What the pilot knows of the cannons and their shots; these mirror the game's own tuning.
@@ -20,15 +22,9 @@ constexpr Weapon kMain{0.8f, 0.25f};
 constexpr Weapon kRapid{0.65f, 0.1f};  // its speed varies from 0.6 to 0.7
 constexpr float kGravity = 0.005f;     // a shot's fall per tick, per tick
 constexpr float kShotDrag = 0.985f;    // a slow shot keeps this much speed per tick
-constexpr int kMainReload = 52;        // ticks from one heavy shot until the next is sure
 constexpr int kFlightTicks = 60;       // how far ahead a shot's path is followed
 
-constexpr float kEngageRange = 16.0f;  // on the way to the exit, enemies nearer than this are shot at...
-constexpr float kAheadRange = 6.0f;    // ...but those ahead only this near: the recoil would push the cat back
-constexpr float kCloseRange = 7.0f;    // so near that the heavy cannon joins in on the way
-constexpr int kCandidates = 4;         // how many of the nearest enemies are tried as targets
-constexpr float kHuntSide = 5.0f;      // a hunted enemy is approached to this distance, level with it
-constexpr float kCruise = 0.25f;       // a hunting cat already this fast toward its spot holds its fire
+constexpr float kHuntSide = 5.0f;  // a hunted enemy is approached to this distance, level with it
 
 constexpr uint32_t kLeft = 1u << MOUSE_LEFT;
 constexpr uint32_t kRight = 1u << MOUSE_RIGHT;

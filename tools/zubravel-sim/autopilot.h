@@ -7,6 +7,17 @@
 
 struct Terrain;  // stage/terrain.h
 
+// How the autopilot chooses its targets and paces its fire; the bots share it, so
+// that they make the same choices.
+namespace pilot {
+constexpr int kCandidates = 4;         // how many of the nearest enemies are tried as targets
+constexpr float kEngageRange = 16.0f;  // on the way to the exit, enemies nearer than this are shot at...
+constexpr float kAheadRange = 6.0f;    // ...but those ahead only this near: the recoil would push the cat back
+constexpr float kCloseRange = 7.0f;    // so near that the heavy cannon joins in on the way
+constexpr float kCruise = 0.25f;       // a hunting cat already this fast toward its spot holds its fire
+constexpr int kMainReload = 52;        // ticks from one heavy shot until the next is sure
+}  // namespace pilot
+
 // One mouse sample in window pixels; buttons bit 0 is the left button, bit 1 the right.
 struct AutopilotMouse {
     float x = 320, y = 240;

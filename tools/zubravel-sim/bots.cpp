@@ -9,19 +9,15 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace pilot;
+
 namespace {
 
 constexpr uint32_t kLeft = 1u << MOUSE_LEFT;
 constexpr uint32_t kRight = 1u << MOUSE_RIGHT;
 
-constexpr int kCandidates = 4;          // how many of the nearest enemies are tried as targets
-constexpr float kEngageRange = 16.0f;   // on the way to the exit, enemies nearer than this are shot at...
-constexpr float kAheadRange = 6.0f;     // ...but those ahead only this near: the recoil would push the cat back
-constexpr float kCloseRange = 7.0f;     // so near that the heavy cannon joins in on the way
-constexpr float kCruise = 0.25f;        // a hunting cat already this fast toward its spot holds its fire
-constexpr int kMainReload = 52;         // ticks from one heavy shot until the next is sure
-constexpr int kClickTicks = 4;          // a click holds the button this long (80 ms), as a finger does
-constexpr float kTravelReach = 120.0f;  // the cursor's distance from the centre when firing to travel
+constexpr int kClickTicks = 4;                          // a click holds the button this long (80 ms), as a finger does
+constexpr float kTravelReach = 120.0f;                  // the cursor's distance from the centre when firing to travel
 constexpr float kMinReach = 80.0f, kMaxReach = 200.0f;  // ...and when pointing at an enemy on screen
 constexpr float kSeenX = 300.0f, kSeenY = 220.0f;       // pixels off the centre an enemy is seen within
 constexpr float kSwitch = 2.0f;                         // an aim point that jumps this far in a tick is another enemy
