@@ -32,9 +32,8 @@ Recorder g_recorder;
 struct Playback {
     enum Phase { kNone, kLoaded, kPlaying } phase = kNone;
     Replay replay;
-    size_t next = 0;  // the first sample not yet reached
-    int tick = 0;     // stage ticks played
-    ReplaySample current;
+    int tick = 0;  // stage ticks played
+    ReplayCursor cursor;
     bool pushNext = false;       // the first tick has no real sample of its own to replace
     std::string playerLanguage;  // shown again once the replay, in its own language, is over
 };
@@ -152,9 +151,8 @@ void StartLoadedReplay() {
     for (const ReplaySample& s : p.replay.samples) {
         if (s.tick != 0) break;
         PushMouseSample(s.x, s.y, s.buttons);
-        p.current = s;
-        ++p.next;
     }
+    p.cursor.at(p.replay.samples, 0);
     StartLevel(p.replay.level);
     stage_active = true;
     p.phase = Playback::kPlaying;
@@ -173,13 +171,12 @@ bool ReplayStageTick() {
         EndPlayback();
         return false;
     }
-    while (p.next < p.replay.samples.size() && p.replay.samples[p.next].tick <= p.tick)
-        p.current = p.replay.samples[p.next++];
+    const ReplaySample& s = p.cursor.at(p.replay.samples, p.tick);
     // The tick that starts the replay has no real sample of its own to replace.
     if (p.pushNext)
-        PushMouseSample(p.current.x, p.current.y, p.current.buttons);
+        PushMouseSample(s.x, s.y, s.buttons);
     else
-        SetMouseSample(p.current.x, p.current.y, p.current.buttons);
+        SetMouseSample(s.x, s.y, s.buttons);
     p.pushNext = false;
     return true;
 }

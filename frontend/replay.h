@@ -27,6 +27,18 @@ struct ReplaySample {
     bool sameMouse(const ReplaySample& o) const { return x == o.x && y == o.y && buttons == o.buttons; }
 };
 
+// Walks a replay's samples tick by tick: the sample in force at a tick is the last
+// one at or before it, and before the first one `current` as it was set.
+struct ReplayCursor {
+    std::size_t next = 0;  // the first sample not yet reached
+    ReplaySample current;
+    // Ticks are asked in order.
+    const ReplaySample& at(const std::vector<ReplaySample>& samples, int tick) {
+        while (next < samples.size() && samples[next].tick <= tick) current = samples[next++];
+        return current;
+    }
+};
+
 // Every generator the simulation of a level draws from, none of which is
 // reseeded between levels.
 struct GeneratorStates {

@@ -33,18 +33,8 @@
 
 namespace {
 
-struct InputLine {
-    int tick = 0;
-    float x = 320, y = 240;
-    uint32_t buttons = 0;
-};
-
-// The script's lines, tick 0 (the history before StartLevel) first.
-std::vector<InputLine> ScriptLines(const Replay& script) {
-    std::vector<InputLine> lines;
-    for (const ReplaySample& s : script.samples) lines.push_back(InputLine{s.tick, s.x, s.y, s.buttons});
-    return lines;
-}
+// One mouse sample of a script or a pilot, tick 0 lines being the history before StartLevel.
+using InputLine = ReplaySample;
 
 // Takes a replay's level, generators, language and (unless --ticks) tick count.
 // False with a message when it cannot be played as asked.
@@ -63,19 +53,11 @@ bool AdoptReplay(const Replay& replay, SimOptions& options, std::string& error) 
 }
 
 // The mouse for tick t: the last line at or before t, else the centre with no buttons.
-class InputScript {
-public:
-    explicit InputScript(std::vector<InputLine> lines) : lines_(std::move(lines)) {}
-    InputLine at(int tick) {
-        while (next_ < lines_.size() && lines_[next_].tick <= tick) current_ = lines_[next_++];
-        return current_;
-    }
-
-private:
-    std::vector<InputLine> lines_;
-    size_t next_ = 0;
-    InputLine current_;
-};
+ReplayCursor StartOfScript() {
+    ReplayCursor c;
+    c.current = {0, 320, 240, 0};
+    return c;
+}
 
 struct Timer {
     double totalUs = 0;
@@ -189,18 +171,18 @@ int Run(const SimOptions& options, const std::vector<InputLine>& inputLines) {
     std::vector<InputLine> history;
     for (const InputLine& line : inputLines)
         if (line.tick == 0) history.push_back(line);
-    InputScript script(inputLines);
+    ReplayCursor script = StartOfScript();
     Autopilot pilot;
     const BotSkill& skill = options.skill == PilotSkill::Novice ? kNoviceSkill : kCasualSkill;
     Bot bot(skill, options.seed);
     InputSource input = [&](int tick) {
-        if (!options.autopilot) return script.at(tick);
+        if (!options.autopilot) return script.at(inputLines, tick);
         AutopilotMouse m = options.skill == PilotSkill::Expert ? AutopilotStep(pilot) : BotStep(bot);
         return InputLine{tick, m.x, m.y, m.buttons};
     };
     // Each level of a soak run starts its script and its pilot afresh (a bot from its seed), as a new game would.
     int status = !options.soak ? RunLevel(options, options.level, input, history) : RunSoak(options, [&](int level) {
-        script = InputScript(inputLines);
+        script = StartOfScript();
         pilot = Autopilot{};
         bot = Bot(skill, options.seed);
         return RunLevel(options, level, input, history);
@@ -269,5 +251,5 @@ int SimMain(int argc, char** argv) {
         UseLanguage(code);
     }
     std::ios::sync_with_stdio(false);
-    return Run(options, ScriptLines(script));
+    return Run(options, script.samples);
 }
