@@ -136,19 +136,12 @@ std::u16string NameOf(const std::string& code) {
 void ReadStrings(TranslationFile& file, GameText& text) {
     std::set<std::string> noted;
     for (const StringsEntry& entry : kStringsEntries) {
-        DataValue* const& container = file.root()->find(entry.key);
-        DataValue* slot = container;
-        const bool nested = entry.member || entry.index >= 0;
-        const int kind = entry.member ? DATA_OBJECT : DATA_ARRAY;
-        if (nested && container->type() != kind) {
-            if (noted.insert(entry.key).second)
-                file.Note(std::string(entry.key) + (container->type() == DATA_NULL ? " is missing"
-                                                    : kind == DATA_OBJECT          ? " is not an object { ... }"
-                                                                                   : " is not a list [ ... ]"));
+        std::string problem;
+        DataValue* slot = StringsEntrySlot(file.root(), entry, problem);
+        if (!slot) {
+            if (noted.insert(entry.key).second) file.Note(problem);
             continue;
         }
-        if (entry.member) slot = slot->find(entry.member);
-        if (entry.index >= 0) slot = slot->at(static_cast<uint32_t>(entry.index));
         std::optional<std::u16string> found = file.Text(slot, StringsEntryName(entry), false);
         if (found && entry.place == TextPlace::ClearTime && !IsClearTimeFormat(*found)) {
             file.Note(StringsEntryName(entry) + " does not hold %d once");
@@ -251,6 +244,21 @@ std::string StringsEntryName(const StringsEntry& entry) {
         name += ']';
     }
     return name;
+}
+
+DataValue* StringsEntrySlot(DataValue* root, const StringsEntry& entry, std::string& problem) {
+    DataValue* slot = root->find(entry.key);
+    const bool nested = entry.member || entry.index >= 0;
+    const int kind = entry.member ? DATA_OBJECT : DATA_ARRAY;
+    if (nested && slot->type() != kind) {
+        problem = std::string(entry.key) + (slot->type() == DATA_NULL ? " is missing"
+                                            : kind == DATA_OBJECT     ? " is not an object { ... }"
+                                                                      : " is not a list [ ... ]");
+        return nullptr;
+    }
+    if (entry.member) slot = slot->find(entry.member);
+    if (entry.index >= 0) slot = slot->at(static_cast<uint32_t>(entry.index));
+    return slot;
 }
 
 bool IsClearTimeFormat(std::u16string_view text) {

@@ -88,6 +88,10 @@ struct StringsEntry {
 std::span<const StringsEntry> StringsEntries();
 // "words.dig", "difficulty[2]": an entry as log lines and the checker name it.
 std::string StringsEntryName(const StringsEntry& entry);
+// The entry's slot in a strings file's root; nullptr when the entry sits in an
+// object or a list and the file's key holds something else, problem then saying
+// what ("words is missing", "difficulty is not a list [ ... ]").
+DataValue* StringsEntrySlot(DataValue* root, const StringsEntry& entry, std::string& problem);
 // Whether a clear-time text holds "%d" once and no other '%'.
 bool IsClearTimeFormat(std::u16string_view text);
 

@@ -63,18 +63,13 @@ void StringsProblems(DataValue*& root, bool complete, std::vector<std::string>& 
     std::set<std::string> reported;  // a container of the wrong kind once, not once per entry
     for (const StringsEntry& e : StringsEntries()) {
         const std::string name = StringsEntryName(e);
-        DataValue* const& container = root->find(e.key);
-        const int kind = e.member ? DATA_OBJECT : e.index >= 0 ? DATA_ARRAY : DATA_SCALAR;
-        if (kind != DATA_SCALAR && container->type() != kind) {
-            if ((container->type() != DATA_NULL || complete) && reported.insert(e.key).second)
-                problems.push_back(std::string(e.key) + (container->type() == DATA_NULL ? " is missing"
-                                                         : kind == DATA_OBJECT          ? " is not an object { ... }"
-                                                                                        : " is not a list [ ... ]"));
+        std::string problem;
+        DataValue* slot = StringsEntrySlot(root, e, problem);
+        if (!slot) {
+            if ((root->find(e.key)->type() != DATA_NULL || complete) && reported.insert(e.key).second)
+                problems.push_back(problem);
             continue;
         }
-        DataValue* slot = container;
-        if (e.member) slot = slot->find(e.member);
-        if (e.index >= 0) slot = slot->at(static_cast<uint32_t>(e.index));
         if (slot->type() == DATA_NULL) {
             if (complete) problems.push_back(name + " is missing");
         } else if (slot->type() != DATA_SCALAR) {
