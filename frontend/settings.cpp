@@ -90,19 +90,20 @@ std::string FormatSettings(const Settings& s) {
     return text + "}\n";
 }
 
-Settings LoadSettings() {
+Settings LoadSettings(bool quiet) {
     const std::string path = SettingsPath();
     std::string text;
     if (!ReadFile(path, text, kMaxSettingsBytes)) {
         std::error_code ec;
-        if (std::filesystem::exists(path, ec))
+        if (!quiet && std::filesystem::exists(path, ec))
             LogStream() << "Settings: " << path << " cannot be read; the defaults are used.\n" << std::flush;
         return Settings{};
     }
     std::vector<std::string> problems;
     Settings s = ParseSettings(text, &problems);
-    for (const std::string& p : problems)
-        LogStream() << "Settings: " << path << ": " << p << "; the default is used.\n" << std::flush;
+    if (!quiet)
+        for (const std::string& p : problems)
+            LogStream() << "Settings: " << path << ": " << p << "; the default is used.\n" << std::flush;
     return s;
 }
 

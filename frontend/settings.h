@@ -33,8 +33,9 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>* problems
 // The file's text for the settings (only the values that are set).
 std::string FormatSettings(const Settings& settings);
 // Reads the settings file. Missing gives the defaults quietly; unreadable,
-// oversized or broken values give their defaults with one log line each.
-Settings LoadSettings();
+// oversized or broken values give their defaults with one log line each, or
+// none when quiet (a file read again to keep its other values).
+Settings LoadSettings(bool quiet = false);
 // Writes the settings file atomically, and only when its text would change
 // (creating the folder ZUBRAVEL_CONFIG_DIR names if needed). False, with one
 // log line, when it cannot be written; the game goes on.

@@ -1,7 +1,6 @@
 // window_settings.cpp -- the game's window opened as the settings file remembers it, and remembered again at exit.
 #include "frontend/frontend.h"
 #include "frontend/settings.h"
-#include "platform/files.h"
 #include "shell/video.h"
 
 namespace {
@@ -40,9 +39,7 @@ void CloseGameWindow() {
             now.fullscreen != g_opened.fullscreen) {
             // Read again, quietly: another part of the game may have written
             // the file since (the language), and its values are kept.
-            std::string text;
-            ReadFile(SettingsPath(), text, kMaxSettingsBytes);
-            Settings file = ParseSettings(text);
+            Settings file = LoadSettings(true);
             file.windowWidth = now.windowWidth;
             file.windowHeight = now.windowHeight;
             file.fullscreen = now.fullscreen;
