@@ -4,6 +4,7 @@
 #include "language/language.h"
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "stage/stage.h"
 #include "world/assets.h"
 #include "world/terrain.h"
@@ -58,16 +59,6 @@ std::vector<std::string_view> Fields(std::string_view s) {
     return fields;
 }
 
-// A whole field of decimal digits (no sign) within lo ... hi.
-bool ParseInt(std::string_view s, long long lo, long long hi, long long& out) {
-    if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    long long v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
-
 bool ParseFloat(std::string_view s, float& out) {
     float v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -88,10 +79,10 @@ bool ParseState(std::string_view text, GeneratorStates& s) {
         if (eq == std::string_view::npos) return false;
         const std::string_view key = field.substr(0, eq), value = field.substr(eq + 1);
         long long v = 0;
-        if (key == "random" && !haveRandom && ParseInt(value, 0, 0x7fffffff, v)) {
+        if (key == "random" && !haveRandom && ParseDecimal(value, 0, 0x7fffffff, v)) {
             s.random = static_cast<int32_t>(v);
             haveRandom = true;
-        } else if (key == "terrain" && !haveTerrain && ParseInt(value, 0, 0x7fffffff, v)) {
+        } else if (key == "terrain" && !haveTerrain && ParseDecimal(value, 0, 0x7fffffff, v)) {
             s.terrain = static_cast<int32_t>(v);
             haveTerrain = true;
         } else if (key == "summons" && !haveSummons) {
@@ -128,7 +119,7 @@ bool ParseHeaderValue(HeaderKey key, std::string_view value, Replay& r) {
     long long v = 0;
     switch (key) {
         case kLevel:
-            if (!ParseInt(value, 1, kLevelCount, v)) return false;
+            if (!ParseDecimal(value, 1, kLevelCount, v)) return false;
             r.level = static_cast<int>(v);
             return true;
         case kLang:
@@ -142,11 +133,11 @@ bool ParseHeaderValue(HeaderKey key, std::string_view value, Replay& r) {
                 }
             return false;
         case kTicks:
-            if (!ParseInt(value, 0, kMaxReplayTicks, v)) return false;
+            if (!ParseDecimal(value, 0, kMaxReplayTicks, v)) return false;
             r.ticks = static_cast<int>(v);
             return true;
         case kTimeLeft:
-            if (!ParseInt(value, 0, kStageTimeLimitMs, v)) return false;
+            if (!ParseDecimal(value, 0, kStageTimeLimitMs, v)) return false;
             r.timeLeftMs = static_cast<int>(v);
             return true;
         case kData:
@@ -225,8 +216,8 @@ private:
         const auto fields = Fields(text);
         ReplaySample s;
         long long tick = 0, buttons = 0;
-        if (fields.size() != 4 || !ParseInt(fields[0], 0, 0x7fffffff, tick) || !ParseFloat(fields[1], s.x) ||
-            !ParseFloat(fields[2], s.y) || !ParseInt(fields[3], 0, 3, buttons))
+        if (fields.size() != 4 || !ParseDecimal(fields[0], 0, 0x7fffffff, tick) || !ParseFloat(fields[1], s.x) ||
+            !ParseFloat(fields[2], s.y) || !ParseDecimal(fields[3], 0, 3, buttons))
             return fail("expected TICK X Y BUTTONS");
         s.tick = static_cast<int>(tick);
         s.buttons = static_cast<uint32_t>(buttons);

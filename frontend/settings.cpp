@@ -8,6 +8,7 @@
 #include "datatree/datatree.h"
 #include "language/language.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "shell/log.h"
 
 namespace {
@@ -16,13 +17,9 @@ constexpr const char* kSettingsName = "settings";
 
 // An integer with nothing else in its text (readValue would take "12abc" as 12).
 bool WholeNumber(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 9) return false;
-    int v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    out = v;
+    long long v = 0;
+    if (text.size() > 9 || !ParseDecimal(text, 0, 999999999, v)) return false;
+    out = static_cast<int>(v);
     return true;
 }
 

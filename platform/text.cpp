@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 #include <cerrno>
+#include <charconv>
 
 namespace {
 
@@ -162,6 +163,16 @@ std::string Utf8ToCp932(std::string_view utf8) {
         i += len;
     }
     return out;
+}
+
+bool ParseDecimal(std::string_view text, long long lo, long long hi, long long& out) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
 }
 
 bool IsUtf8(std::string_view bytes) { return Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes; }

@@ -13,5 +13,8 @@ std::string Utf8ToCp932(std::string_view utf8);
 // UTF-16 to UTF-8, for JSON output and tests.
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// A whole text of decimal digits (no sign, no space, at most 18 of them) whose
+// value lies within lo ... hi; out is left alone when it is not.
+bool ParseDecimal(std::string_view text, long long lo, long long hi, long long& out);
 // Whether the bytes are well-formed UTF-8: they come back unchanged through UTF-16.
 bool IsUtf8(std::string_view bytes);
