@@ -7,6 +7,7 @@
 #include "shell/render.h"
 #include "shell/video.h"
 #include "stage/stage.h"
+#include "support/game_window.h"
 #include "support/window.h"
 
 #include <GL/gl.h>
@@ -81,23 +82,8 @@ protected:
     static inline std::string why;
     static inline std::string runDir;
 
-    static void SetUpTestSuite() {
-        runDir = EnterScratchRun(ZUB_RUN_DIR, "zub-hud", why);
-        if (runDir.empty()) return;
-        RegisterFontFile("data\\mt_tare_small.ttf");
-        InstallGfxVideoHooks();
-        ready = OpenTestWindow(why);
-    }
-    static void TearDownTestSuite() {
-        if (ready) ShutdownVideo();
-        ReleaseStage();
-        // SDL stays up until the process ends: SDL_Quit would orphan blocks the GL
-        // driver keeps, which the leak checker cannot trace back to their library.
-        if (!runDir.empty()) {
-            std::error_code ec;
-            fs::remove_all(runDir, ec);
-        }
-    }
+    static void SetUpTestSuite() { ready = OpenGameWindowOnBuiltData(ZUB_RUN_DIR, "zub-hud", runDir, why); }
+    static void TearDownTestSuite() { CloseGameWindowOnBuiltData(ready, runDir); }
     void SetUp() override {
         ZUB_REQUIRE_WINDOW(ready, why);
         // The mouse to the right, so that the aiming mark stays clear of the HUD.
