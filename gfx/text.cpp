@@ -143,15 +143,18 @@ bool SetRasterStep(FontFace* f, float step) {
     return true;
 }
 
-// The advance of one code unit at the font's own size, in whole pixels; 0 when it has none.
-int LayoutAdvance(const GlyphFont& font, char16_t code) {
-    if (!font.face || !font.face->face) return 0;
-    FT_Face face = font.face->face;
-    FT_Activate_Size(font.face->layout);
-    const bool loaded = !FT_Load_Char(face, code, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP);
-    FT_Activate_Size(font.face->raster);
-    if (!loaded) return 0;
-    return static_cast<int>(std::max<FT_Pos>(0, (face->glyph->advance.x + 32) >> 6));
+// The width a code unit takes in a line at the font's own size, in whole pixels:
+// its advance (0 when it has none) plus one pixel of gap, cut at a page's width.
+// Drawn text and TextMeasure both lay out by it.
+int LayoutCellWidth(const FontFace* f, char16_t code) {
+    int advance = 0;
+    if (f && f->face) {
+        FT_Activate_Size(f->layout);
+        if (!FT_Load_Char(f->face, code, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP))
+            advance = static_cast<int>(std::max<FT_Pos>(0, (f->face->glyph->advance.x + 32) >> 6));
+        FT_Activate_Size(f->raster);
+    }
+    return std::min(advance + 1, kGlyphPageSize - 1);
 }
 
 // Draws one code unit in white with its pen at (penX, penY) into the page at
@@ -266,7 +269,7 @@ GlyphRecord GetGlyph(GlyphFont& font, char16_t code) {
 
     // The layout is the font's own size; the cell is that scaled by the step.
     // A glyph wider than a whole row keeps what fits instead of opening pages forever.
-    const int width = std::min(LayoutAdvance(font, code) + 1, kGlyphPageSize - 1);
+    const int width = LayoutCellWidth(font.face, code);
     const int cellW = std::min(static_cast<int>(std::ceil(width * font.step)), font.pageSize - 1);
     if (font.penX + cellW >= font.pageSize) {
         // The glyph does not fit on this row: start a new row, or a new page
@@ -391,13 +394,7 @@ float TextMeasure::Width(std::u16string_view text, float size) {
     int cells = 0;
     for (char16_t code : text) {
         auto [it, added] = cells_.try_emplace(code, 0);
-        if (added) {
-            // GetGlyph's record spans the advance plus one pixel of gap, cut at the page's width.
-            int advance = 0;
-            if (face_ && !FT_Load_Char(face_->face, code, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP))
-                advance = static_cast<int>(std::max<FT_Pos>(0, (face_->face->glyph->advance.x + 32) >> 6));
-            it->second = std::min(advance + 1, kGlyphPageSize - 1);
-        }
+        if (added) it->second = LayoutCellWidth(face_, code);
         cells += it->second;
     }
     return size / static_cast<float>(kTextCellHeight) * static_cast<float>(cells);
